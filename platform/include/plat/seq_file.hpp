@@ -1,0 +1,36 @@
+// Sequential output files (the CSV export): created afresh, written in order, closed.
+#pragma once
+#include <map>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "plat/dos_paths.hpp"
+#include "plat/errors.hpp"
+
+namespace plat {
+
+class SeqFiles {
+ public:
+  SeqFiles(const DosPaths& paths, ErrorPort& errors) : paths_(paths), errors_(errors) {}
+  ~SeqFiles();
+  using Loc = std::source_location;
+  // Opens for output: an existing file is emptied.
+  void open_output(int number, std::string_view dos_name, Loc loc = Loc::current());
+  void write(int number, std::string_view bytes, Loc loc = Loc::current());
+  void close(int number);
+  void close_all();
+  bool is_open(int number) const { return files_.count(number) != 0; }
+
+ private:
+  struct Out {
+    int fd = -1;
+    std::string pending;
+  };
+  int flush(Out& o);
+  const DosPaths& paths_;
+  ErrorPort& errors_;
+  std::map<int, Out> files_;
+};
+
+}  // namespace plat

@@ -1,0 +1,437 @@
+#include "plat/process.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "plat/ansi_renderer.hpp"
+#include "plat/config.hpp"
+#include "plat/cp437.hpp"
+#include "plat/key_decoder.hpp"
+#include "plat/terminal.hpp"
+
+extern char** environ;
+
+namespace plat {
+namespace {
+
+// The inherited descriptor of the shared block: a fixed number, so nothing has to be passed
+// on the command line or in the environment.
+constexpr int kShareFd = 100;
+constexpr uint64_t kMagic = 0x56524e5354415431ULL;  // "VRNSTAT1"
+
+struct SharedBlock {
+  uint64_t magic;
+  pid_t owner;                 // the session's first program (exec keeps the pid)
+  VideoPage page;
+  TerminalShadow shadow;
+  KeyRing ring;
+  uint32_t script_chunk;       // next chunk of the key script to release
+  uint32_t session_over;       // the interface program has taken over
+  long long last_beep_ms;
+};
+
+SharedBlock* attach_or_create(bool& created) {
+  created = false;
+  struct stat st{};
+  if (fstat(kShareFd, &st) == 0 && size_t(st.st_size) == sizeof(SharedBlock)) {
+    void* p = mmap(nullptr, sizeof(SharedBlock), PROT_READ | PROT_WRITE, MAP_SHARED, kShareFd, 0);
+    if (p != MAP_FAILED && static_cast<SharedBlock*>(p)->magic == kMagic) {
+      // The next program of the session must inherit it too.
+      fcntl(kShareFd, F_SETFD, 0);
+      return static_cast<SharedBlock*>(p);
+    }
+    if (p != MAP_FAILED) munmap(p, sizeof(SharedBlock));
+  }
+  int fd = memfd_create("vrn-station", 0);
+  if (fd < 0) return nullptr;
+  if (ftruncate(fd, sizeof(SharedBlock)) != 0) return nullptr;
+  if (fd != kShareFd) {
+    if (dup2(fd, kShareFd) < 0) return nullptr;
+    close(fd);
+  }
+  fcntl(kShareFd, F_SETFD, 0);
+  void* p = mmap(nullptr, sizeof(SharedBlock), PROT_READ | PROT_WRITE, MAP_SHARED, kShareFd, 0);
+  if (p == MAP_FAILED) return nullptr;
+  auto* b = new (p) SharedBlock{};
+  b->magic = kMagic;
+  b->owner = getpid();
+  for (auto& c : b->page.cells) c = Cell{' ', 0x07};
+  created = true;
+  return b;
+}
+
+long long now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+class SystemClock : public Clock {
+ public:
+  explicit SystemClock(std::string fixed) : fixed_(std::move(fixed)) {}
+  std::string date_text() override {
+    if (!fixed_.empty()) {
+      // "YYYY-MM-DD" in the settings; any other text is handed over as it stands (tests of
+      // the programs' handling of a strange date).
+      if (fixed_.size() == 10 && fixed_[4] == '-' && fixed_[7] == '-')
+        return fixed_.substr(5, 2) + "-" + fixed_.substr(8, 2) + "-" + fixed_.substr(0, 4);
+      return fixed_;
+    }
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+    return buf;
+  }
+  void sleep_ms(int ms) override {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+
+ private:
+  std::string fixed_;
+};
+
+class TerminalDisplay : public Display {
+ public:
+  TerminalDisplay(SharedBlock& b, Terminal& t, RenderOptions o) : b_(b), t_(t), r_(o) {}
+  void flush(bool force) override {
+    long long now = now_ms();
+    if (!force && now - last_ < 30) return;
+    last_ = now;
+    std::string out = r_.render(b_.page, b_.shadow);
+    if (!out.empty()) t_.write_all(out);
+  }
+  void beep() override {
+    flush(true);
+    // Beeps in a row stay apart, so that three beeps are heard as three.
+    long long now = now_ms();
+    if (now - b_.last_beep_ms < 150) std::this_thread::sleep_for(std::chrono::milliseconds(150 - (now - b_.last_beep_ms)));
+    t_.write_all("\a");
+    b_.last_beep_ms = now_ms();
+  }
+  const AnsiRenderer& renderer() const { return r_; }
+
+ private:
+  SharedBlock& b_;
+  Terminal& t_;
+  AnsiRenderer r_;
+  long long last_ = 0;
+};
+
+class NullDisplay : public Display {
+ public:
+  void flush(bool) override {}
+  void beep() override {}
+};
+
+class TerminalKeys : public KeySource {
+ public:
+  TerminalKeys(SharedBlock& b, Terminal& t) : b_(b), t_(t) {}
+  std::optional<Key> poll() override {
+    read_available(0);
+    if (b_.ring.empty()) return std::nullopt;
+    return b_.ring.pop();
+  }
+  Key wait() override {
+    while (b_.ring.empty()) read_available(-1);
+    return b_.ring.pop();
+  }
+
+ private:
+  void read_available(int timeout_ms) {
+    uint8_t buf[256];
+    int n = t_.read_bytes(buf, sizeof buf, decoder_.pending() ? 25 : timeout_ms);
+    std::deque<Key> out;
+    if (n > 0) {
+      decoder_.feed(buf, size_t(n), out);
+    } else if (n == 0 && decoder_.pending()) {
+      decoder_.flush_timeout(out);
+    }
+    for (Key k : out) b_.ring.push(k);
+  }
+  SharedBlock& b_;
+  Terminal& t_;
+  KeyDecoder decoder_;
+};
+
+class ScriptFileKeys : public KeySource {
+ public:
+  ScriptFileKeys(SharedBlock& b, std::vector<std::vector<Key>> chunks) : b_(b), chunks_(std::move(chunks)) {}
+  std::optional<Key> poll() override {
+    if (b_.ring.empty()) return std::nullopt;
+    return b_.ring.pop();
+  }
+  Key wait() override {
+    if (b_.ring.empty()) {
+      if (b_.script_chunk >= chunks_.size()) throw ScriptExhausted{};
+      for (Key k : chunks_[b_.script_chunk]) b_.ring.push(k);
+      ++b_.script_chunk;
+    }
+    if (b_.ring.empty()) throw ScriptExhausted{};
+    return b_.ring.pop();
+  }
+
+ private:
+  SharedBlock& b_;
+  std::vector<std::vector<Key>> chunks_;
+};
+
+struct Session;
+
+class PosixLauncher : public Launcher {
+ public:
+  PosixLauncher(Machine& m, Session& s) : m_(m), s_(s) {}
+  void run_child(Runtime& parent, std::string_view name) override;
+  [[noreturn]] void replace(Runtime& current, std::string_view name) override;
+
+ private:
+  bool find(std::string_view name, std::filesystem::path& path);
+  Machine& m_;
+  Session& s_;
+};
+
+// Everything one process of the session needs.
+struct Session {
+  MachineConfig cfg;
+  SharedBlock* block = nullptr;
+  bool owner = false;
+  std::unique_ptr<Terminal> term;
+  std::unique_ptr<Display> display;
+  std::unique_ptr<KeySource> keys;
+  std::unique_ptr<Clock> clock;
+  std::unique_ptr<PrinterPort> printer;
+  std::unique_ptr<EventLog> log;
+  std::unique_ptr<PosixLauncher> launcher;
+  Machine machine;
+  std::string leave_sequence;
+
+  // 0, or the exit status with the message already given.
+  int setup(const std::string& program);
+  void end_session(const std::optional<RuntimeError>& error, const std::string& program);
+  void dump_screen();
+};
+
+int Session::setup(const std::string& program) {
+  std::error_code ec;
+  auto cwd = std::filesystem::current_path(ec);
+  std::string why;
+  auto c = MachineConfig::find_and_load(cwd, why);
+  if (!c) {
+    std::cerr << program << ": " << why << "\n";
+    return 2;
+  }
+  cfg = *c;
+  bool created = false;
+  block = attach_or_create(created);
+  if (!block) {
+    std::cerr << program << ": cannot set up the station's shared memory\n";
+    return 2;
+  }
+  owner = block->owner == getpid();
+  log = std::make_unique<EventLog>(cfg.log_file.empty() ? std::filesystem::path() : cfg.in_install(cfg.log_file));
+
+  bool render = cfg.render != "none";
+  if (render) {
+    term = Terminal::open(0, 1, why);
+    if (!term) {
+      std::cerr << program << ": " << why << "\n";
+      return 2;
+    }
+    RenderOptions o;
+    if (cfg.render == "ansi8") o.colours = RenderOptions::Colours::Ansi8;
+    if (cfg.render == "vga-rgb") o.colours = RenderOptions::Colours::VgaRgb;
+    if (cfg.render == "mono") o.mono = true;
+    o.bit7_blink = cfg.bit7_blink;
+    auto d = std::make_unique<TerminalDisplay>(*block, *term, o);
+    leave_sequence = d->renderer().leave();
+    if (owner) {
+      term->enter_raw();
+      install_terminal_restore_on_signals(0, 1, leave_sequence, term->saved_modes());
+      term->write_all(d->renderer().enter());
+      block->shadow.valid = false;
+    }
+    display = std::move(d);
+  } else {
+    display = std::make_unique<NullDisplay>();
+  }
+  if (!cfg.key_script.empty()) {
+    std::ifstream in(cfg.in_install(cfg.key_script));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto chunks = parse_key_script(ss.str(), why);
+    if (!why.empty()) {
+      std::cerr << program << ": " << why << "\n";
+      return 2;
+    }
+    keys = std::make_unique<ScriptFileKeys>(*block, std::move(chunks));
+  } else if (term) {
+    keys = std::make_unique<TerminalKeys>(*block, *term);
+  } else {
+    std::cerr << program << ": no terminal and no key script\n";
+    return 2;
+  }
+  clock = std::make_unique<SystemClock>(cfg.clock_date);
+  printer = make_printer_port(cfg);
+
+  // Drives and the current folder: the process's folder, as a folder of the drive it lies in.
+  std::map<char, std::string> current;
+  char cur_drive = cfg.default_drive;
+  for (auto& [letter, root] : cfg.drives) {
+    std::string dos;
+    if (DosPaths::folder_inside(root, cwd, dos)) {
+      current[letter] = dos;
+      cur_drive = letter;
+    }
+  }
+  machine.paths = std::make_unique<DosPaths>(cfg.drives, cur_drive, current);
+  machine.program_path = cfg.program_path;
+  machine.page = &block->page;
+  machine.keys = keys.get();
+  machine.display = display.get();
+  machine.clock = clock.get();
+  machine.printer = printer.get();
+  machine.log = log.get();
+  launcher = std::make_unique<PosixLauncher>(machine, *this);
+  machine.launcher = launcher.get();
+  return 0;
+}
+
+void Session::dump_screen() {
+  if (cfg.dump_file.empty()) return;
+  std::ofstream out(cfg.in_install(cfg.dump_file), std::ios::binary | std::ios::trunc);
+  for (int r = 1; r <= kRows; ++r) {
+    std::string row;
+    for (int c = 1; c <= kCols; ++c) row += char(block->page.at(r, c).ch);
+    out << cp437_to_utf8(row) << "\n";
+  }
+  for (int r = 1; r <= kRows; ++r) {
+    char hex[4];
+    for (int c = 1; c <= kCols; ++c) {
+      std::snprintf(hex, sizeof hex, "%02X", block->page.at(r, c).attr);
+      out << hex;
+    }
+    out << "\n";
+  }
+  const auto& cur = block->page.cursor;
+  out << "cursor " << int(cur.row) << " " << int(cur.col) << " " << (cur.visible ? "visible" : "hidden") << " "
+      << int(cur.shape_start) << "-" << int(cur.shape_end) << "\n";
+}
+
+void Session::end_session(const std::optional<RuntimeError>& error, const std::string& program) {
+  if (display) display->flush(true);
+  if (!owner) return;
+  dump_screen();
+  if (term) {
+    term->write_all(leave_sequence);
+    term->restore();
+    remove_terminal_restore_on_signals();
+  }
+  if (error)
+    std::cerr << program << ": " << error_text(error->code) << " (error " << error->code << ", linea "
+              << error->place << ")\n";
+}
+
+bool PosixLauncher::find(std::string_view name, std::filesystem::path& path) {
+  std::error_code ec;
+  return m_.paths->resolve_program(name, m_.program_path, path) == 0 && std::filesystem::is_regular_file(path, ec) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+void PosixLauncher::run_child(Runtime& parent, std::string_view name) {
+  std::filesystem::path path;
+  std::string key = program_key(name);
+  if (!find(name, path)) {
+    // Programs outside the system may be absent from an installation: starting one is a no-op.
+    m_.log->add("missing " + key);
+    return;
+  }
+  m_.log->add("child " + key + " of " + parent.program());
+  if (m_.display) m_.display->flush(true);
+  std::string arg0 = key;
+  char* argv[] = {arg0.data(), nullptr};
+  pid_t pid;
+  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    m_.log->add("cannot start " + key);
+    return;
+  }
+  int status;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (s_.block->session_over) {
+    // The interface program was reached inside the child: the session is over.
+    throw ProgramEnd{};
+  }
+}
+
+void PosixLauncher::replace(Runtime& current, std::string_view name) {
+  std::filesystem::path path;
+  std::string key = program_key(name);
+  m_.log->add("replace " + current.program() + " -> " + key);
+  if (find(name, path)) {
+    if (m_.display) m_.display->flush(true);
+    std::string arg0 = key;
+    char* argv[] = {arg0.data(), nullptr};
+    execv(path.c_str(), argv);
+  }
+  m_.log->add("missing " + key);
+  throw ProgramEnd{};
+}
+
+}  // namespace
+
+int process_main(const std::string& program_name, const ProgramMain& entry) {
+  Session s;
+  if (int rc = s.setup(program_name)) return rc;
+  s.log->add("start " + program_name);
+  std::optional<RuntimeError> error;
+  int rc = 0;
+  try {
+    Runtime rt(s.machine, program_name);
+    try {
+      entry(rt);
+    } catch (ProgramEnd&) {
+    }
+    rt.printer.flush();
+  } catch (ProgramEnd&) {
+  } catch (RuntimeError& e) {
+    error = e;
+    rc = 1;
+  } catch (ScriptExhausted&) {
+    s.log->add("key script exhausted in " + program_name);
+    rc = 3;
+  }
+  s.log->add("end " + program_name);
+  s.end_session(error, program_name);
+  return rc;
+}
+
+int outside_main(const std::string& invoked_as) {
+  std::string name = std::filesystem::path(invoked_as).filename().string();
+  Session s;
+  if (int rc = s.setup(name)) return rc;
+  s.log->add("ran " + program_key(name));
+  if (program_key(name) == "QUIRN2" || program_key(name) == "QUIRN4") {
+    s.block->session_over = 1;
+    // The interface program is the session's last: the terminal is given back.
+    s.owner = s.owner || true;
+    s.end_session(std::nullopt, name);
+  }
+  return 0;
+}
+
+}  // namespace plat
