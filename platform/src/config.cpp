@@ -1,5 +1,6 @@
 #include "plat/config.hpp"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,22 @@ std::string trim(const std::string& s) {
   if (a == std::string::npos) return "";
   size_t b = s.find_last_not_of(" \t\r");
   return s.substr(a, b - a + 1);
+}
+
+// A comment starts with ";" or "#" at the start of a line or after a blank. A ";" inside a value
+// is part of it: the program path separates its folders with ";" ("\VRNKMN2;\ZIVEDI2").
+std::string strip_comment(const std::string& line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != ';' && line[i] != '#') continue;
+    if (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t') return line.substr(0, i);
+  }
+  return line;
+}
+
+bool parse_int(const std::string& s, int& out) {
+  if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  out = std::stoi(s);
+  return true;
 }
 
 std::string lower(std::string s) {
@@ -34,10 +51,8 @@ std::optional<MachineConfig> MachineConfig::parse(const std::string& text, const
   int n = 0;
   while (std::getline(in, line)) {
     ++n;
-    auto semi = line.find(';');
-    if (semi != std::string::npos) line = line.substr(0, semi);
-    line = trim(line);
-    if (line.empty() || line[0] == '#') continue;
+    line = trim(strip_comment(line));
+    if (line.empty()) continue;
     if (line.front() == '[' && line.back() == ']') {
       section = lower(trim(line.substr(1, line.size() - 2)));
       continue;
@@ -71,7 +86,10 @@ std::optional<MachineConfig> MachineConfig::parse(const std::string& text, const
     } else if (section == "screen" && k == "bit7") {
       c.bit7_blink = lower(val) == "blink";
     } else if (section == "screen" && k == "delay_ms") {
-      c.delay_ms_per_tick = std::stoi(val);
+      if (!parse_int(val, c.delay_ms_per_tick)) {
+        error = "machine.ini line " + std::to_string(n) + ": delay_ms is a number of milliseconds";
+        return std::nullopt;
+      }
     } else if (section == "keyboard" && k == "script") {
       c.key_script = val;
     } else if (section == "log" && k == "file") {

@@ -78,7 +78,7 @@ std::vector<std::vector<Key>> parse_key_script(std::string_view s, std::string& 
     auto fkey = [&](const std::string& prefix, int base) -> bool {
       if (name.rfind(prefix + "F", 0) != 0) return false;
       std::string num = name.substr(prefix.size() + 1);
-      if (num.empty() || num.find_first_not_of("0123456789") != std::string::npos) return false;
+      if (num.empty() || num.size() > 2 || num.find_first_not_of("0123456789") != std::string::npos) return false;
       int n = std::stoi(num);
       if (n < 1 || n > 10) return false;
       chunks.back().push_back(Key::ext(uint8_t(base + n - 1)));
@@ -87,12 +87,21 @@ std::vector<std::vector<Key>> parse_key_script(std::string_view s, std::string& 
     if (fkey("", keys::kF1) || fkey("Shift", keys::kShiftF1) || fkey("Ctrl", keys::kCtrlF1) ||
         fkey("Alt", keys::kAltF1))
       continue;
-    if (name.size() > 1 && name[0] == '#') {
-      chunks.back().push_back(Key::plain(uint8_t(std::stoi(name.substr(1)))));
+    // {#nnn}: a character by its code; {x53}: an extended key by its code. Both 0 to 255.
+    auto code = [&](char lead, int& out) -> bool {
+      if (name.size() < 2 || name.size() > 4 || name[0] != lead) return false;
+      std::string num = name.substr(1);
+      if (num.find_first_not_of("0123456789") != std::string::npos) return false;
+      out = std::stoi(num);
+      return out <= 255;
+    };
+    int n = 0;
+    if (code('#', n)) {
+      chunks.back().push_back(Key::plain(uint8_t(n)));
       continue;
     }
-    if (name.size() > 1 && name[0] == 'x') {  // {x53}: extended key by its code
-      chunks.back().push_back(Key::ext(uint8_t(std::stoi(name.substr(1)))));
+    if (code('x', n)) {
+      chunks.back().push_back(Key::ext(uint8_t(n)));
       continue;
     }
     error = "unknown key {" + name + "} in key script";

@@ -43,6 +43,10 @@ struct SharedBlock {
   uint32_t script_chunk;       // next chunk of the key script to release
   uint32_t session_over;       // the interface program has taken over
   long long last_beep_ms;
+  // The terminal's modes as the session's first program found them. A program that replaces
+  // another finds the terminal raw already; it must still give back these at the end.
+  termios original_modes;
+  uint32_t modes_known;
 };
 
 SharedBlock* attach_or_create(bool& created) {
@@ -177,12 +181,13 @@ class ScriptFileKeys : public KeySource {
     return b_.ring.pop();
   }
   Key wait() override {
-    if (b_.ring.empty()) {
+    // An empty chunk ("||", or a "|" at the end of a line) releases nothing: the next one is
+    // taken, so that no later key of the script is lost.
+    while (b_.ring.empty()) {
       if (b_.script_chunk >= chunks_.size()) throw ScriptExhausted{};
       for (Key k : chunks_[b_.script_chunk]) b_.ring.push(k);
       ++b_.script_chunk;
     }
-    if (b_.ring.empty()) throw ScriptExhausted{};
     return b_.ring.pop();
   }
 
@@ -260,10 +265,20 @@ int Session::setup(const std::string& program) {
     auto d = std::make_unique<TerminalDisplay>(*block, *term, o);
     leave_sequence = d->renderer().leave();
     if (owner) {
+      if (created) {
+        block->original_modes = term->saved_modes();
+        block->modes_known = 1;
+      } else if (block->modes_known) {
+        term->adopt_modes(block->original_modes);
+      }
       term->enter_raw();
       install_terminal_restore_on_signals(0, 1, leave_sequence, term->saved_modes());
-      term->write_all(d->renderer().enter());
-      block->shadow.valid = false;
+      // A program that replaced another finds the terminal taken over and showing the page
+      // (its shadow is still right): it goes on drawing without a clear screen in between.
+      if (created) {
+        term->write_all(d->renderer().enter());
+        block->shadow.valid = false;
+      }
     }
     display = std::move(d);
   } else {
@@ -369,8 +384,14 @@ void PosixLauncher::run_child(Runtime& parent, std::string_view name) {
     m_.log->add("cannot start " + key);
     return;
   }
-  int status;
+  int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    // A child that crashed may have died between telling the shadow and the terminal what it
+    // drew: the next flush repaints everything.
+    m_.log->add("child " + key + " ended by signal " + std::to_string(WTERMSIG(status)));
+    s_.block->shadow.valid = false;
   }
   if (s_.block->session_over) {
     // The interface program was reached inside the child: the session is over.
@@ -421,14 +442,17 @@ int process_main(const std::string& program_name, const ProgramMain& entry) {
 }
 
 int outside_main(const std::string& invoked_as) {
-  std::string name = std::filesystem::path(invoked_as).filename().string();
+  // Started by path from a shell, or by a program under its DOS name ("\ZIVEDI2\KARINV"): the
+  // part after the last separator of either kind is the program it plays.
+  std::string name = invoked_as;
+  if (size_t cut = name.find_last_of("/\\"); cut != std::string::npos) name = name.substr(cut + 1);
   Session s;
   if (int rc = s.setup(name)) return rc;
   s.log->add("ran " + program_key(name));
   if (program_key(name) == "QUIRN2" || program_key(name) == "QUIRN4") {
     s.block->session_over = 1;
     // The interface program is the session's last: the terminal is given back.
-    s.owner = s.owner || true;
+    s.owner = true;
     s.end_session(std::nullopt, name);
   }
   return 0;

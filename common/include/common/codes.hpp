@@ -10,8 +10,11 @@ void validate_subrecipe4_code(Context& cx);
 void validate_concept_code(Context& cx);
 void validate_subrecipe5_code(Context& cx);
 
-// Input: cx.code_to_find. The record goes into the file's buffer; its number into the
-// routine's record-number variable; cx.check_failed = 1 for an empty slot.
+// Input: cx.code_to_find (not checked: callers check typed codes first). The record number of
+// the code (records.hpp, the *_slot rules) goes into the routine's record-number variable, the
+// record into the file's buffer; cx.check_failed = 1 when its status byte marks an empty slot
+// (255), else 0. A record number before the first or after the last record of the file is the
+// bad-record-number error (63) through the program's trap.
 void find_ingredient_record(Context& cx);
 void find_subrecipe4_record(Context& cx);
 void find_concept_record(Context& cx);

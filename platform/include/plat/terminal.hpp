@@ -41,7 +41,12 @@ class Terminal {
   // The current size, and whether it is at least 80 x 25.
   bool size_ok(int& cols, int& rows) const;
 
-  // The modes found at open(), for the signal restore.
+  // The modes that restore() gives back, in place of those found at open(): a program that
+  // replaced another opens a terminal that is raw already, and must give back the session's
+  // first modes.
+  void adopt_modes(const termios& original) { saved_ = original; }
+
+  // The modes found at open() (or adopted), for the signal restore.
   const termios& saved_modes() const { return saved_; }
   int in_fd() const { return in_fd_; }
   int out_fd() const { return out_fd_; }

@@ -1,0 +1,91 @@
+// The frame of every printed report: the printer codes, the column-positioning rule, the page
+// break, the page-header pattern, group titles, the page fill at the end, the table header of
+// the two consumption reports, and the end-of-run tail of the processing programs.
+//
+// A report owns one PrintFrame (a member of its program object) and gives it the routine that
+// prints its page header; the frame calls it from check_page_break only.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/context.hpp"
+#include "plat/printer.hpp"
+
+namespace common {
+
+// Epson-style codes as the reports send them.
+namespace printcode {
+inline constexpr std::string_view kNormal{"\x1b!\x00", 3};
+inline constexpr std::string_view kCondensed{"\x1b!\x04", 3};          // the table lines
+inline constexpr std::string_view kEmphasised{"\x1b!\x08", 3};         // rule line, group titles
+inline constexpr std::string_view kDoubleEmphasised{"\x1b!\x28", 3};   // report title; 0x28 is "("
+inline constexpr char kFormFeed = '\x0c';
+}  // namespace printcode
+
+// Lines a page holds below its header.
+constexpr int kPageLines = 50;
+
+// Moves the printed line to column n: blanks up to it; when the line already stands past n, the
+// line is ended and the next one starts with n - 1 blanks. The column counts every byte sent
+// since the line end that is not a control byte, so the "!" of a code takes a column.
+void print_tab(plat::Printer& printer, int column);
+// print_tab, then the text.
+void print_at(plat::Printer& printer, int column, std::string_view text);
+
+// What a report's page header sets differently (lines 1 to 4, and the start of line 5).
+struct PageHeaderLayout {
+  std::string_view title;          // printed in double-width emphasised print
+  int title_column = 12;
+  int rule_length = 77;            // "═" of the rule line
+  bool rule_back_to_normal = true; // ESC "!" 0 behind the rule
+  int page_column = 69;            // "HOJA: ###"
+  int centre_width = 77;           // the company name is centred in this width
+  // The date of the day as the report shows it: day, month abbreviation, two-digit year.
+  std::string day, month_name, year;
+  std::string company_name;
+};
+
+class PrintFrame {
+ public:
+  PrintFrame(Context& cx, std::function<void()> page_header) : cx_(cx), page_header_(std::move(page_header)) {}
+
+  // Page state, all reset by start(): the counter starts at 51 so that the first page break
+  // opens a page.
+  double line_counter = kPageLines + 1;
+  double page_number = 0;
+  double pages_printed = 0;
+  double first_page_flag = 0;
+
+  void start();
+  // Before every line that the report counts: the first call opens page 1 without a form feed;
+  // a call with 50 lines on the page sends a form feed and opens the next page. The opened
+  // page's header is printed by the report's routine and the line counts as line 1.
+  void check_page_break();
+  // A group title before the first printed line of its group: a title that would stand in the
+  // last lines of a page opens a new page instead; a blank line, then the title in emphasised
+  // print at `column`. The group's line that follows begins with its own code.
+  void print_group_title(std::string_view title, int column);
+  // Blank lines to the end of the page (58 - counter on a one-page report, 57 - counter on a
+  // longer one); nothing when the report opened no page.
+  void page_fill();
+
+  // Lines 1 to 4 of the page-header pattern and "PLANEACION DE COCINA Y BAR" at column 2 of
+  // line 5; the report goes on with the rest of line 5. The page number is the frame's.
+  void print_header_start(const PageHeaderLayout& layout);
+
+ private:
+  Context& cx_;
+  std::function<void()> page_header_;
+};
+
+// The end of the page header of the two consumption reports: the ingredient type's title at
+// column 65, condensed print, the line end and the three lines of the table's box.
+void print_consumption_table_header(Context& cx, std::string_view type_title);
+
+// The end-of-run tail of the processing programs, with the end message in cx.status_message: a
+// beep, the message on row 23 from column 2 in 16 on 15, the key cell in 15 on 1 just behind it
+// (column 23 for the 21-character end messages), one key, all files closed, the program ends.
+[[noreturn]] void end_run_with_message(Context& cx);
+
+}  // namespace common

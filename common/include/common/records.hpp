@@ -1,0 +1,502 @@
+// Record layouts of the shared data files and of the small control files, the seven-character
+// key code, the twelve code dimensions, the record-number rule and the names of the files that
+// are derived from the data-file names.
+//
+// Each record is a view over the record bytes (normally a file's record buffer):
+//   IngredientRecord r{cx.rt.files.buffer(fileno::kIngredients)};
+// Getters and setters go through plat::get_*/put_* only, so the bytes stay exactly as stored:
+// texts come back with their padding (callers rtrim), reals through the one conversion pair.
+// Repeated fields take a 1-based index, as the layouts count them.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "plat/fields.hpp"
+
+namespace common {
+
+struct Context;
+
+// Value of the status byte that marks a slot without a record.
+constexpr uint8_t kEmptySlot = 255;
+
+// Names of the fixed control files (current folder).
+constexpr std::string_view kDataFileListName = "VORENA.KMN";
+constexpr std::string_view kHandOffName = "ARCKMN.KMN";
+constexpr std::string_view kSystemStateName = "SISTEMA.KMN";
+constexpr std::string_view kAccessPasswordsName = "PSWACC.KMN";
+constexpr std::string_view kColoursName = "COLORS.KMN";
+constexpr std::string_view kInterfaceDateName = "FECHQRN.KMN";
+
+// Each program's record in "PSWACC.KMN".
+namespace pswrec {
+constexpr int kMenu = 6;
+constexpr int kInicdc = 242;
+constexpr int kCapvta = 243;
+constexpr int kCuains = 244;
+constexpr int kVtacdc = 245;
+constexpr int kConalm = 246;
+constexpr int kForcap = 247;
+constexpr int kRegkdx = 248;
+constexpr int kParams = 249;
+}  // namespace pswrec
+
+// ---------------------------------------------------------------------------------------------
+// Key code T GG NNNN.
+
+constexpr int kKeyCodeLength = 7;
+
+// Numeric values of character 1, characters 2-3 and characters 4-7, read as the old VAL reads
+// them (blanks skipped, reading stops at the first character that cannot continue a number, no
+// digits = 0). A shorter code yields what its characters give.
+double code_type(std::string_view code);
+double code_group(std::string_view code);
+double code_number(std::string_view code);
+
+// The code as shown on screen and paper: "T-GG-NNNN".
+std::string key_code_display(std::string_view code);
+
+// ---------------------------------------------------------------------------------------------
+// The twelve code dimensions, in their stored order (index 1..12).
+
+constexpr int kDimensionCount = 12;
+constexpr std::array<std::string_view, kDimensionCount> kDimensionNames = {
+    "raw_material_groups", "raw_material_per_group", "labour_groups",  "labour_per_group",
+    "equipment_groups",    "equipment_per_group",    "type4_groups",   "type4_per_group",
+    "concept_groups",      "concept_per_group",      "type5_groups",   "type5_per_group"};
+
+struct CodeDimensions {
+  double raw_material_groups = 0, raw_material_per_group = 0;
+  double labour_groups = 0, labour_per_group = 0;
+  double equipment_groups = 0, equipment_per_group = 0;
+  double type4_groups = 0, type4_per_group = 0;
+  double concept_groups = 0, concept_per_group = 0;
+  double type5_groups = 0, type5_per_group = 0;
+
+  // 1-based, in the stored order above.
+  double at(int i) const;
+  void set(int i, double v);
+  // Groups and codes per group of a code type 1..6; 0 for any other type.
+  double groups(int type) const;
+  double per_group(int type) const;
+};
+
+// The dimensions as the context holds them, and back.
+CodeDimensions dimensions_of(const Context& cx);
+void set_dimensions(Context& cx, const CodeDimensions& d);
+
+// ---------------------------------------------------------------------------------------------
+// Record-number rule: (group - 1) x per_group + number + base.
+
+// Base of a code type's block in the ingredient file: type 1 -> 0, 2 -> G1xN1, any other ->
+// G1xN1 + G2xN2.
+double ingredient_block_base(const CodeDimensions& d, double type);
+// The record number of a code in its file (a real: callers round it as the file access does).
+// Ingredient file: block by type as above, codes per group of type 1, 2, or 3 for any other.
+double ingredient_slot(const CodeDimensions& d, std::string_view code);
+double subrecipe4_slot(const CodeDimensions& d, std::string_view code);
+double concept_slot(const CodeDimensions& d, std::string_view code);
+double subrecipe5_slot(const CodeDimensions& d, std::string_view code);
+// Records of a full pass: G1xN1 + G2xN2 + G3xN3; concept, type-4 and type-5 files G x N.
+double ingredient_slot_count(const CodeDimensions& d);
+double subrecipe4_slot_count(const CodeDimensions& d);
+double concept_slot_count(const CodeDimensions& d);
+double subrecipe5_slot_count(const CodeDimensions& d);
+
+// ---------------------------------------------------------------------------------------------
+// Names derived from a 12-character data-file name (N1 the ingredient file, N4 the concept
+// file): characters 1-2 name_prefix, 3-5 file_tag, 6-8 installation_code, 9-12 name_extension.
+// Characters beyond a shorter name are simply missing, as the old MID$ gave them.
+
+std::string lcc_file_name(std::string_view concept_file_name);       // N4[1..2]+"LCC"+N4[6..12]
+std::string vpl_file_name(std::string_view concept_file_name);       // N4[1..2]+"VPL"+N4[6..12]
+std::string plc_file_name(std::string_view concept_file_name);       // N4[1..2]+"PLC"+N4[6..9]+"JXT"
+std::string lci_file_name(std::string_view ingredient_file_name);    // N1[1..2]+"LCI"+N1[6..12]
+std::string tit_file_name(std::string_view ingredient_file_name);    // N1[1..2]+"TIT"+N1[6..9]+"JXT"
+std::string tsa_file_name(std::string_view ingredient_file_name);    // N1[1..2]+"TSA"+N1[6..9]+"JXT"
+std::string sub_file_name(std::string_view ingredient_file_name);    // "SUB"+N1[6..8]+".ALM"
+std::string prefixed_sub_file_name(std::string_view ingredient_file_name);  // N1[1..2]+"SUB"...
+std::string concept_index_file_name(std::string_view ingredient_file_name);     // "C:097"+N1[6..12]
+std::string ingredient_index_file_name(std::string_view ingredient_file_name);  // "C:102"+N1[6..12]
+std::string cua_csv_file_name(std::string_view ingredient_file_name);  // "CUA"+N1[6..8]+".CSV"
+std::string backup_date_file_name(std::string_view ingredient_file_name);  // "FECHA"+N1[9..12]
+
+// ---------------------------------------------------------------------------------------------
+// One line of a recipe list (11 bytes).
+
+struct ComponentLine {
+  static constexpr int kLength = 11;
+  plat::Bytes b;
+  explicit ComponentLine(plat::Bytes bytes);
+
+  std::string component_code() const;  // 1-7, T7
+  void set_component_code(std::string_view v);
+  float component_quantity() const;  // 8-11, S4
+  void set_component_quantity(float v);
+  // A list ends at the first line whose first byte is a blank.
+  bool ends_list() const { return b[0] == ' '; }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The six data files.
+
+// Data file #1, raw materials, labour and equipment.
+struct IngredientRecord {
+  static constexpr int kLength = 123;
+  plat::Bytes b;
+  explicit IngredientRecord(plat::Bytes bytes);
+
+  std::string key_code() const;  // 1-7
+  void set_key_code(std::string_view v);
+  uint8_t slot_status() const;  // 8
+  void set_slot_status(uint8_t v);
+  bool empty_slot() const { return slot_status() == kEmptySlot; }
+  std::string description() const;  // 9-53, T45
+  void set_description(std::string_view v);
+  std::string purchase_unit() const;  // 54-57
+  void set_purchase_unit(std::string_view v);
+  double purchase_unit_cost() const;  // 58-65
+  void set_purchase_unit_cost(double v);
+  std::string analysis_unit() const;  // 66-69
+  void set_analysis_unit(std::string_view v);
+  double analysis_unit_cost() const;  // 70-77
+  void set_analysis_unit_cost(double v);
+  std::string ingredient_date() const;  // 78-83
+  void set_ingredient_date(std::string_view v);
+  double conversion_factor() const;  // 116-123, as stored
+  void set_conversion_factor(double v);
+  // Analysis units per purchase unit as the programs use it: a stored 0 counts as 1.
+  double conversion_factor_used() const;
+};
+
+// Data file #2, record 1: the parameters.
+struct ControlRecord {
+  static constexpr int kLength = 512;
+  // The bytes that the parameters program owns.
+  static constexpr int kParametersFirst = 284, kParametersLast = 327;
+  plat::Bytes b;
+  explicit ControlRecord(plat::Bytes bytes);
+
+  std::string company_name() const;  // 1-35
+  void set_company_name(std::string_view v);
+  // The twelve dimensions, bytes 36-59 (i = 1..12 in the stored order).
+  int16_t dimension(int i) const;
+  void set_dimension(int i, int16_t v);
+  CodeDimensions dimensions() const;
+  void set_dimensions(const CodeDimensions& d);
+  int16_t raw_material_groups() const;
+  void set_raw_material_groups(int16_t v);
+  int16_t raw_material_per_group() const;
+  void set_raw_material_per_group(int16_t v);
+  int16_t labour_groups() const;
+  void set_labour_groups(int16_t v);
+  int16_t labour_per_group() const;
+  void set_labour_per_group(int16_t v);
+  int16_t equipment_groups() const;
+  void set_equipment_groups(int16_t v);
+  int16_t equipment_per_group() const;
+  void set_equipment_per_group(int16_t v);
+  int16_t type4_groups() const;
+  void set_type4_groups(int16_t v);
+  int16_t type4_per_group() const;
+  void set_type4_per_group(int16_t v);
+  int16_t concept_groups() const;
+  void set_concept_groups(int16_t v);
+  int16_t concept_per_group() const;
+  void set_concept_per_group(int16_t v);
+  int16_t type5_groups() const;
+  void set_type5_groups(int16_t v);
+  int16_t type5_per_group() const;
+  void set_type5_per_group(int16_t v);
+  std::string system_password() const;  // 60-63
+  void set_system_password(std::string_view v);
+  float uh_pct() const;  // 260-263
+  void set_uh_pct(float v);
+  float ind_pct() const;  // 264-267
+  void set_ind_pct(float v);
+  float iva_pct() const;  // 268-271
+  void set_iva_pct(float v);
+  std::string spare_switch() const;  // 272-273
+  void set_spare_switch(std::string_view v);
+  std::string short_description_switch() const;  // 274-275
+  void set_short_description_switch(std::string_view v);
+  std::string recipe_costing_switch() const;  // 276-277
+  void set_recipe_costing_switch(std::string_view v);
+  std::string last_sales_date() const;  // 278-283
+  void set_last_sales_date(std::string_view v);
+  uint8_t report_unit() const;  // 284
+  void set_report_unit(uint8_t v);
+  uint8_t include_waste() const;  // 285
+  void set_include_waste(uint8_t v);
+  std::string warehouse_print_flags() const;  // 286-294
+  void set_warehouse_print_flags(std::string_view v);
+  uint8_t spare_byte() const;  // 295
+  void set_spare_byte(uint8_t v);
+  int16_t warehouse_groups(int warehouse) const;  // 296-313, warehouse 1..9
+  void set_warehouse_groups(int warehouse, int16_t v);
+  float plu_iva_pct() const;  // 314-317
+  void set_plu_iva_pct(float v);
+  std::string report_flags() const;  // 318-327
+  void set_report_flags(std::string_view v);
+};
+
+// Data files #3 and #7: a type-4 or type-5 sub-recipe.
+struct SubRecipeRecord {
+  static constexpr int kLength = 270;
+  static constexpr int kLines = 20;
+  plat::Bytes b;
+  explicit SubRecipeRecord(plat::Bytes bytes);
+
+  std::string key_code() const;  // 1-7
+  void set_key_code(std::string_view v);
+  uint8_t slot_status() const;  // 8
+  void set_slot_status(uint8_t v);
+  bool empty_slot() const { return slot_status() == kEmptySlot; }
+  std::string description() const;  // 9-46, T38
+  void set_description(std::string_view v);
+  std::string sub_recipe_unit() const;  // 47-50
+  void set_sub_recipe_unit(std::string_view v);
+  ComponentLine component_lines(int line) const;  // 51-270, line 1..20
+  void set_component_lines(int line, std::string_view code, float quantity);
+};
+
+// Data file #4: a concept.
+struct ConceptRecord {
+  static constexpr int kLength = 673;
+  static constexpr int kLines = 10;  // per recipe section
+  plat::Bytes b;
+  explicit ConceptRecord(plat::Bytes bytes);
+
+  std::string key_code() const;  // 1-7
+  void set_key_code(std::string_view v);
+  uint8_t slot_status() const;  // 8
+  void set_slot_status(uint8_t v);
+  bool empty_slot() const { return slot_status() == kEmptySlot; }
+  std::string description() const;  // 9-200, T192: three lines of 64
+  void set_description(std::string_view v);
+  std::string description_line(int line) const;  // line 1..3
+  void set_description_line(int line, std::string_view v);
+  std::string sale_unit() const;  // 201-204
+  void set_sale_unit(std::string_view v);
+  ComponentLine raw_material_lines(int line) const;  // 205-314, section 1
+  void set_raw_material_lines(int line, std::string_view code, float quantity);
+  ComponentLine labour_lines(int line) const;  // 315-424, section 2
+  void set_labour_lines(int line, std::string_view code, float quantity);
+  ComponentLine equipment_lines(int line) const;  // 425-534, section 3
+  void set_equipment_lines(int line, std::string_view code, float quantity);
+  // Section 1..3 (raw material, labour, equipment), line 1..10.
+  ComponentLine recipe_line(int section, int line) const;
+  float waste_pcts(int line) const;  // 535-574, raw-material line 1..10
+  void set_waste_pcts(int line, float v);
+  float mando_pct() const;  // 575-578
+  void set_mando_pct(float v);
+  uint8_t print_group() const;  // 579
+  void set_print_group(uint8_t v);
+  double ideal_cost_pct() const;  // 618-625
+  void set_ideal_cost_pct(double v);
+  double unit_cost() const;  // 634-641
+  void set_unit_cost(double v);
+  std::string concept_class() const;  // 658-665
+  void set_concept_class(std::string_view v);
+  double sale_price() const;  // 666-673
+  void set_sale_price(double v);
+};
+
+// Data file #5: opened with its layout, neither read nor written. Its fields (1, 2-41, 42-49,
+// 50-52, 53-60, 61-68) carry no meaning that a program gives them.
+struct FifthFileRecord {
+  static constexpr int kLength = 68;
+  plat::Bytes b;
+  explicit FifthFileRecord(plat::Bytes bytes);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Control files.
+
+// "VORENA.KMN", record 1: the six data-file names.
+struct DataFileListRecord {
+  static constexpr int kLength = 72;
+  static constexpr int kNameLength = 12;
+  plat::Bytes b;
+  explicit DataFileListRecord(plat::Bytes bytes);
+
+  std::string ingredient_file_name() const;  // 1-12
+  void set_ingredient_file_name(std::string_view v);
+  std::string type4_file_name() const;  // 13-24
+  void set_type4_file_name(std::string_view v);
+  std::string concept_file_name() const;  // 25-36
+  void set_concept_file_name(std::string_view v);
+  std::string fifth_file_name() const;  // 37-48
+  void set_fifth_file_name(std::string_view v);
+  std::string parameters_file_name() const;  // 49-60
+  void set_parameters_file_name(std::string_view v);
+  std::string type5_file_name() const;  // 61-72
+  void set_type5_file_name(std::string_view v);
+};
+
+// "ARCKMN.KMN", record 1: the context the entry program hands on.
+struct HandOffRecord {
+  static constexpr int kLength = 256;
+  // Bytes 207-220 are never written: they keep what the record held.
+  static constexpr int kUntouchedFirst = 207, kUntouchedLast = 220;
+  plat::Bytes b;
+  explicit HandOffRecord(plat::Bytes bytes);
+
+  int16_t parameters_record_number() const;  // 1-2
+  void set_parameters_record_number(int16_t v);
+  int16_t company_name_length() const;  // 3-4
+  void set_company_name_length(int16_t v);
+  int16_t spare_integer() const;  // 5-6
+  void set_spare_integer(int16_t v);
+  std::string company_name() const;  // 7-41, T35
+  void set_company_name(std::string_view v);
+  int16_t dimension(int i) const;  // 42-65, i = 1..12 in the stored order
+  void set_dimension(int i, int16_t v);
+  CodeDimensions dimensions() const;
+  void set_dimensions(const CodeDimensions& d);
+  int16_t raw_material_groups() const;
+  void set_raw_material_groups(int16_t v);
+  int16_t raw_material_per_group() const;
+  void set_raw_material_per_group(int16_t v);
+  int16_t labour_groups() const;
+  void set_labour_groups(int16_t v);
+  int16_t labour_per_group() const;
+  void set_labour_per_group(int16_t v);
+  int16_t equipment_groups() const;
+  void set_equipment_groups(int16_t v);
+  int16_t equipment_per_group() const;
+  void set_equipment_per_group(int16_t v);
+  int16_t type4_groups() const;
+  void set_type4_groups(int16_t v);
+  int16_t type4_per_group() const;
+  void set_type4_per_group(int16_t v);
+  int16_t concept_groups() const;
+  void set_concept_groups(int16_t v);
+  int16_t concept_per_group() const;
+  void set_concept_per_group(int16_t v);
+  int16_t type5_groups() const;
+  void set_type5_groups(int16_t v);
+  int16_t type5_per_group() const;
+  void set_type5_per_group(int16_t v);
+  std::string today_day() const;  // 66-67
+  void set_today_day(std::string_view v);
+  std::string today_month_name() const;  // 68-70
+  void set_today_month_name(std::string_view v);
+  std::string today_year() const;  // 71-72
+  void set_today_year(std::string_view v);
+  std::string ingredient_file_name() const;  // 73-84
+  void set_ingredient_file_name(std::string_view v);
+  std::string parameters_file_name() const;  // 85-96
+  void set_parameters_file_name(std::string_view v);
+  std::string type4_file_name() const;  // 97-108
+  void set_type4_file_name(std::string_view v);
+  std::string concept_file_name() const;  // 109-120
+  void set_concept_file_name(std::string_view v);
+  std::string fifth_file_name() const;  // 121-132
+  void set_fifth_file_name(std::string_view v);
+  std::string type5_file_name() const;  // 133-144
+  void set_type5_file_name(std::string_view v);
+  float uh_pct() const;  // 145-148
+  void set_uh_pct(float v);
+  float ind_pct() const;  // 149-152
+  void set_ind_pct(float v);
+  float iva_pct() const;  // 153-156
+  void set_iva_pct(float v);
+  std::string spare_switch() const;  // 157-158
+  void set_spare_switch(std::string_view v);
+  std::string short_description_switch() const;  // 159-160
+  void set_short_description_switch(std::string_view v);
+  std::string recipe_costing_switch() const;  // 161-162
+  void set_recipe_costing_switch(std::string_view v);
+  std::string colour_settings() const;  // 163-202
+  void set_colour_settings(std::string_view v);
+  float spare_single() const;  // 203-206
+  void set_spare_single(float v);
+  std::string today_date() const;  // 221-226
+  void set_today_date(std::string_view v);
+  std::string filler() const;  // 227-256
+  void set_filler(std::string_view v);
+};
+
+// "SISTEMA.KMN", record 1: the system-state flag ('1' left, '0' working).
+struct SystemStateRecord {
+  static constexpr int kLength = 1;
+  plat::Bytes b;
+  explicit SystemStateRecord(plat::Bytes bytes);
+
+  uint8_t system_state() const;  // 1
+  void set_system_state(uint8_t v);
+};
+
+// "PSWACC.KMN": one record per program (numbers in pswrec).
+struct AccessPasswordRecord {
+  static constexpr int kLength = 43;
+  plat::Bytes b;
+  explicit AccessPasswordRecord(plat::Bytes bytes);
+
+  std::string access_password() const;  // 39-43; five blanks = none asked
+  void set_access_password(std::string_view v);
+};
+
+// "COLORS.KMN", record 1.
+struct ColourRecord {
+  static constexpr int kLength = 40;
+  plat::Bytes b;
+  explicit ColourRecord(plat::Bytes bytes);
+
+  std::string colour_settings() const;  // 1-40
+  void set_colour_settings(std::string_view v);
+};
+
+// "FECHQRN.KMN", record 1: the date of the day left by the interface program.
+struct InterfaceDateRecord {
+  static constexpr int kLength = 13;
+  plat::Bytes b;
+  explicit InterfaceDateRecord(plat::Bytes bytes);
+
+  std::string today_date() const;  // 1-6
+  void set_today_date(std::string_view v);
+  std::string today_day() const;  // 7-8
+  void set_today_day(std::string_view v);
+  std::string today_month_name() const;  // 9-11
+  void set_today_month_name(std::string_view v);
+  std::string today_year() const;  // 12-13
+  void set_today_year(std::string_view v);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Titles file (TIT) and centre sales file (LCC); openers in centre_files.hpp.
+
+// Titles file: record 60 + n names centre (and warehouse) n; 20 blanks = not in use.
+struct TitRecord {
+  static constexpr int kLength = 20;
+  static constexpr int kCentreBase = 60;  // record of centre n = kCentreBase + n
+  plat::Bytes b;
+  explicit TitRecord(plat::Bytes bytes);
+
+  std::string title() const;  // 1-20
+  void set_title(std::string_view v);
+};
+
+// Centre sales file: at the concept's record number.
+struct LccRecord {
+  static constexpr int kLength = 941;
+  static constexpr int kCentres = 9;
+  static constexpr int kBlockLength = 96;
+  plat::Bytes b;
+  explicit LccRecord(plat::Bytes bytes);
+
+  std::string plu() const;  // 1-5
+  void set_plu(std::string_view v);
+  // 6-77: centre n = 1..9 at 6 + 8(n-1). A slot of blanks reads as 0.
+  double centre_quantities(int centre) const;
+  void set_centre_quantities(int centre, double v);
+  // A slot whose first byte is a blank was never written: the capture counts it as empty.
+  bool centre_quantity_blank(int centre) const;
+  // 78-941: block k = 1..9 at 78 + 96(k-1); written back as read.
+  plat::Bytes block(int k) const;
+};
+
+}  // namespace common

@@ -1,0 +1,296 @@
+// The concept lookup window. The list is never held in memory: the matching concepts go into
+// an index file, the sort kit orders it by name, and the box reads the entries it shows from
+// that file at every redraw.
+#include "common/concept_lookup.hpp"
+
+#include <filesystem>
+
+#include "common/edlgrl.hpp"
+#include "common/records.hpp"
+#include "common/screen_buffer.hpp"
+#include "common/status_line.hpp"
+#include "plat/key.hpp"
+#include "plat/numfmt.hpp"
+#include "sortkit/autosort.hpp"
+
+namespace common {
+
+namespace {
+
+constexpr int kBoxFirstRow = 7;   // first row inside the box
+constexpr int kBoxLastRow = 20;   // last row inside the box
+constexpr int kPageRows = kBoxLastRow - kBoxFirstRow + 1;
+constexpr int kFilterWidth = 32;
+
+const std::string kNoFilter(kFilterWidth, ' ');
+
+void put_at(Context& cx, int row, int col, int fg, int bg, std::string_view text) {
+  cx.rt.screen.color(fg, bg);
+  cx.rt.screen.locate(row, col);
+  cx.rt.screen.print(text);
+}
+
+void status_row(Context& cx, int fg, int bg, std::string_view text) {
+  put_at(cx, 23, 1, fg, bg, std::string(80, ' '));
+  if (!text.empty()) put_at(cx, 23, 2, fg, bg, text);
+}
+
+// The 40 characters of one entry as the box shows it: code, name, print group.
+std::string entry_line(const ConceptIndexRecord& e) {
+  return e.key_code() + " " + e.index_name().substr(0, 30) + " " + std::string(1, char(e.print_group()));
+}
+
+int cursor_entry(const Context& cx) { return int(cx.cursor_row) - kBoxFirstRow + int(cx.page_first); }
+
+// Draws the box, each line placed with the cursor made visible, then the dark right and bottom
+// edges that make it look raised.
+void draw_lookup_box(Context& cx) {
+  auto& s = cx.rt.screen;
+  const std::string line = [] {
+    std::string l;
+    for (int i = 0; i < 40; ++i) l += '\xC4';
+    return l;
+  }();
+  s.color(15, 7);
+  s.locate(6, 37);
+  s.show_cursor(true);
+  s.print("\xDA" + line + "\xBF");
+  for (int r = kBoxFirstRow; r <= kBoxLastRow; ++r) {
+    s.locate(r, 37);
+    s.show_cursor(true);
+    s.print("\xB3" + std::string(40, ' ') + "\xB3");
+  }
+  s.locate(21, 37);
+  s.show_cursor(true);
+  s.print("\xC0" + line + "\xD9");
+  s.color(0, 7);
+  for (int r = kBoxFirstRow; r <= kBoxLastRow; ++r) {
+    s.locate(r, 78);
+    s.show_cursor(true);
+    s.print("\xB3");
+  }
+  s.locate(21, 38);
+  s.show_cursor(true);
+  s.print(line + "\xD9");
+}
+
+// The key loop of the box; returns when the user picked an entry or cancelled.
+void browse_lookup_box(Context& cx) {
+  const int count = int(cx.index_entry_count);
+  for (;;) {
+    plat::Key k = cx.rt.keyboard.wait();
+    if (!k.extended()) {
+      if (k.ch == plat::keys::kEnter) {
+        // The cursor entry is the record read last by show_lookup_page.
+        cx.lookup_chosen = 1;
+        cx.lookup_code = ConceptIndexRecord(cx.rt.files.buffer(fileno::kLookupIndex)).key_code();
+        return;
+      }
+      if (k.ch == 'C' || k.ch == 'c') return;
+      continue;  // Esc and every other character are ignored
+    }
+    switch (k.code) {
+      case plat::keys::kUp:
+        if (int(cx.cursor_row) == kBoxFirstRow) {
+          if (cursor_entry(cx) == 1) break;
+          cx.page_first -= 1;
+          cx.page_last -= 1;
+        } else {
+          cx.cursor_row -= 1;
+        }
+        show_lookup_page(cx);
+        break;
+      case plat::keys::kDown:
+        if (cursor_entry(cx) == count) break;
+        if (int(cx.cursor_row) == kBoxLastRow) {
+          cx.page_first += 1;
+          cx.page_last += 1;
+        } else {
+          cx.cursor_row += 1;
+        }
+        show_lookup_page(cx);
+        break;
+      case plat::keys::kPgUp:
+        cx.page_first -= kPageRows;
+        if (cx.page_first <= 0) cx.page_first = 1;
+        cx.page_last = cx.page_first + kPageRows - 1;
+        if (cx.page_last > count) cx.page_last = count;
+        cx.cursor_row = kBoxFirstRow;
+        show_lookup_page(cx);
+        break;
+      case plat::keys::kPgDn:
+        cx.page_first += kPageRows;
+        if (cx.page_first > count) {
+          cx.page_first = count - (kPageRows - 1);
+          if (cx.page_first <= 0) cx.page_first = 1;
+        }
+        cx.page_last = cx.page_first + kPageRows - 1;
+        if (cx.page_last > count) {
+          cx.page_last = count;
+          cx.page_first = cx.page_last - (kPageRows - 1);
+          if (cx.page_first <= 0) cx.page_first = 1;
+        }
+        cx.cursor_row = cx.page_last - cx.page_first + kBoxFirstRow;
+        show_lookup_page(cx);
+        break;
+      case plat::keys::kEnd:
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string concept_sort_parameters(std::string_view f) {
+  std::string name(f);
+  return "2\\1\\0\\0\\" + name + "\\" + name + "\\0\\74\\N\\N\\0\\01\\64\\A\\A\\0\\Y\\D\\73\\2\\I\\E\\0\\0";
+}
+
+void open_concept_index(Context& cx) {
+  cx.rt.files.open(fileno::kLookupIndex, plat::rtrim(concept_index_file_name(cx.ingredient_file_name)),
+                   ConceptIndexRecord::kLength, plat::OpenMode::Create);
+}
+
+void build_concept_index(Context& cx) {
+  auto& files = cx.rt.files;
+  const std::string index_name = plat::rtrim(concept_index_file_name(cx.ingredient_file_name));
+  // The index starts empty: whatever an earlier build or another program left is dropped.
+  open_concept_index(cx);
+  files.close(fileno::kLookupIndex);
+  files.kill(index_name);
+  open_concept_index(cx);
+
+  const bool unfiltered = cx.lookup_filter == kNoFilter;
+  const size_t filter_length = cx.lookup_filter.size();
+  double next = 1;
+  const double last = cx.concept_groups * cx.concept_per_group;
+  for (double r = 1; r <= last; ++r) {
+    files.get(fileno::kConcepts, uint32_t(r));
+    ConceptRecord cpt(files.buffer(fileno::kConcepts));
+    // Every slot counts for the progress, the skipped ones too.
+    put_at(cx, 23, 70, 16, 15, plat::format_using("###.##%", {r * 100 / last}));
+    if (cpt.empty_slot() || cpt.key_code().substr(3, 4) == "0001") continue;
+    const std::string description = cpt.description();
+    if (!unfiltered) {
+      // The filter must lie within the first 32 characters of the description; case and
+      // blanks count.
+      bool found = false;
+      for (size_t p = 0; p + filter_length <= size_t(kFilterWidth) && !found; ++p)
+        found = description.compare(p, filter_length, cx.lookup_filter) == 0;
+      if (!found) continue;
+    }
+    const uint8_t print_group = cpt.print_group();
+    const std::string code = cpt.key_code();
+    ConceptIndexRecord entry(files.buffer(fileno::kLookupIndex));
+    entry.set_index_name(description.substr(0, ConceptIndexRecord::kNameLength));
+    entry.set_key_code(code);
+    entry.set_print_group(print_group);
+    entry.set_index_flag(1);
+    files.put(fileno::kLookupIndex, uint32_t(next));
+    next += 1;
+  }
+}
+
+void sort_concept_index(Context& cx) {
+  const std::string index_name = plat::rtrim(concept_index_file_name(cx.ingredient_file_name));
+  cx.sort_parameters = concept_sort_parameters(index_name);
+  cx.rt.files.close(fileno::kLookupIndex);
+  const plat::DosPaths& paths = cx.rt.files.paths();
+  sortkit::autosort(cx.sort_parameters, cx.sort_error_code, cx.sort_count,
+                    [&paths](std::string_view dos, std::filesystem::path& out) { return paths.resolve(dos, out) == 0; });
+  // The count arrives as a signed 16-bit number.
+  cx.index_entry_count = cx.sort_count;
+  if (cx.index_entry_count < 0) cx.index_entry_count += 65536;
+  if (cx.sort_error_code == 0) {
+    open_concept_index(cx);
+    return;
+  }
+  auto& s = cx.rt.screen;
+  s.new_line();
+  s.print("*** ERROR AL ORDENAR ARCHIVO INDICE ...VERFIFIQUE QUE HAYA ESPACIO SUFICIENTE" +
+          plat::number_with_blanks(cx.sort_error_code));
+  s.new_line();
+  cx.answer_key = cx.rt.keyboard.wait().text();
+  cx.rt.files.close_all();
+  cx.rt.end_program();
+}
+
+void show_lookup_page(Context& cx) {
+  auto& files = cx.rt.files;
+  cx.rt.screen.color(15, 7);
+  for (int n = int(cx.page_first); n <= int(cx.page_last); ++n) {
+    files.get(fileno::kLookupIndex, uint32_t(n));
+    put_at(cx, kBoxFirstRow + (n - int(cx.page_first)), 38, 15, 7,
+           entry_line(ConceptIndexRecord(files.buffer(fileno::kLookupIndex))));
+  }
+  // Read last, the cursor entry stays in the buffer: Enter takes its code from there.
+  files.get(fileno::kLookupIndex, uint32_t(cursor_entry(cx)));
+  put_at(cx, int(cx.cursor_row), 38, 15, 1, entry_line(ConceptIndexRecord(files.buffer(fileno::kLookupIndex))));
+}
+
+void lookup_concept_by_name(Context& cx) {
+  save_screen(cx, 1, cx.screen_buffer);
+  cx.help_text = " Nombre del concepto a insertar.  Enter es todos.";
+  show_help_line(cx);
+  const int row = int(cx.lookup_row), col = int(cx.lookup_col);
+  put_at(cx, row, col, 16, 15, kNoFilter);
+  cx.rt.screen.color(15, 1);
+
+  cx.field_col = cx.lookup_col;
+  cx.field_row = cx.lookup_row;
+  cx.field_width = kFilterWidth;
+  cx.field_kind = 3;
+  cx.field_text.clear();
+  double exit_key = 0;
+  edit_field(cx, cx.field_col, cx.field_row, cx.field_width, cx.field_text, exit_key);
+  if (exit_key == plat::keys::kEsc || exit_key == plat::keys::kUp) {
+    // Nothing is built or opened.
+    cx.lookup_chosen = 0;
+    restore_screen(cx, 1, cx.screen_buffer);
+    return;
+  }
+
+  if (cx.field_text.empty()) {
+    cx.lookup_filter = kNoFilter;
+  } else {
+    cx.lookup_filter = cx.field_text;
+    put_at(cx, row, col, 16, 15, kNoFilter);
+    put_at(cx, row, col, 16, 15, cx.lookup_filter);
+    cx.index_built_unfiltered = 0;
+  }
+
+  if (cx.index_built_unfiltered == 1) {
+    open_concept_index(cx);
+  } else {
+    put_at(cx, 23, 1, 16, 15, " Creando Indice, Favor de Esperar...  " + std::string(42, ' '));
+    build_concept_index(cx);
+    put_at(cx, 23, 1, 16, 15, " Ordenando Indice, Favor de Esperar..." + std::string(42, ' '));
+    sort_concept_index(cx);
+    put_at(cx, 23, 1, 15, 7, std::string(80, ' '));
+    cx.index_built_unfiltered = cx.lookup_filter == kNoFilter ? 1 : 0;
+  }
+
+  draw_lookup_box(cx);
+  status_row(cx, 16, 15, "  <\x18 \x19 PgDn PgUp> desplazarse   <Enter> seleccionar   <END o C> cancelar ");
+  cx.rt.screen.color(7, 0);
+
+  if (cx.index_entry_count == 0) {
+    status_row(cx, 16, 15, " No encontr\xA2 el concepto...");
+    cx.rt.screen.beep();
+    cx.answer_key = cx.rt.keyboard.wait().text();
+    put_at(cx, 23, 1, 15, 7, std::string(80, ' '));
+    cx.lookup_chosen = 0;
+  } else {
+    cx.page_first = 1;
+    cx.page_last = cx.index_entry_count < kPageRows ? cx.index_entry_count : kPageRows;
+    cx.cursor_row = cx.page_last + 6;
+    show_lookup_page(cx);
+    cx.lookup_chosen = 0;
+    browse_lookup_box(cx);
+  }
+  restore_screen(cx, 1, cx.screen_buffer);
+}
+
+}  // namespace common

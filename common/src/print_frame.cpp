@@ -1,0 +1,146 @@
+// The print frame shared by the reports, and the end-of-run tail.
+#include "common/print_frame.hpp"
+
+#include "common/dates.hpp"
+#include "plat/numfmt.hpp"
+
+namespace common {
+
+void print_tab(plat::Printer& printer, int column) {
+  // The printer's column is the count of columns taken so far; the next byte stands one further.
+  const int at = printer.column() + 1;
+  if (at > column) {
+    printer.end_line();
+    if (column > 1) printer.print(std::string(size_t(column - 1), ' '));
+  } else if (at < column) {
+    printer.print(std::string(size_t(column - at), ' '));
+  }
+}
+
+void print_at(plat::Printer& printer, int column, std::string_view text) {
+  print_tab(printer, column);
+  printer.print(text);
+}
+
+void PrintFrame::start() {
+  line_counter = kPageLines + 1;
+  page_number = 0;
+  pages_printed = 0;
+  first_page_flag = 0;
+}
+
+void PrintFrame::check_page_break() {
+  if (first_page_flag == 0) {
+    first_page_flag = 1;
+  } else if (line_counter < kPageLines) {
+    line_counter += 1;
+    return;
+  } else {
+    // The form feed is a line of its own, so that the new page starts at its first column.
+    cx_.rt.printer.print(std::string(1, printcode::kFormFeed));
+    cx_.rt.printer.end_line();
+  }
+  page_number += 1;
+  pages_printed += 1;
+  page_header_();
+  line_counter = 1;
+}
+
+void PrintFrame::print_group_title(std::string_view title, int column) {
+  // A title with fewer than three lines left under it would stand alone at the foot of the page.
+  if (line_counter + 3 > kPageLines) line_counter = kPageLines + 1;
+  check_page_break();
+  plat::Printer& p = cx_.rt.printer;
+  p.end_line();
+  line_counter += 1;
+  p.print(printcode::kEmphasised);
+  print_at(p, column, title);
+  p.end_line();
+}
+
+void PrintFrame::page_fill() {
+  if (first_page_flag == 0) return;
+  // The first page holds one line more below its header than the pages after a form feed.
+  const double blanks = (pages_printed == 1 ? 58 : 57) - line_counter;
+  for (int i = 0; i < int(blanks); ++i) cx_.rt.printer.end_line();
+}
+
+void PrintFrame::print_header_start(const PageHeaderLayout& layout) {
+  plat::Printer& p = cx_.rt.printer;
+  // 1: the rule in emphasised print.
+  p.print(printcode::kEmphasised);
+  std::string rule;
+  for (int i = 0; i < layout.rule_length; ++i) rule += '\xCD';
+  p.print(rule);
+  if (layout.rule_back_to_normal) p.print(printcode::kNormal);
+  p.end_line();
+  // 2: date of the day and page number.
+  print_at(p, 2, "FECHA: " + layout.day + "-" + layout.month_name + "-" + layout.year);
+  print_at(p, layout.page_column, plat::format_using("HOJA: ###", {page_number}));
+  p.end_line();
+  // 3: the title; the "!" and "(" of the code take columns 1 and 2.
+  p.print(printcode::kDoubleEmphasised);
+  print_at(p, layout.title_column, layout.title);
+  p.end_line();
+  // 4: the company name centred; the "!" of the code takes column 1.
+  p.print(printcode::kNormal);
+  cx_.centre_text = layout.company_name;
+  cx_.centre_width = layout.centre_width;
+  compute_centre_column(cx_);
+  print_at(p, int(cx_.centre_column), layout.company_name);
+  p.end_line();
+  // 5: the system's name; the report adds its own line text.
+  print_at(p, 2, "PLANEACION DE COCINA Y BAR");
+}
+
+void print_consumption_table_header(Context& cx, std::string_view type_title) {
+  plat::Printer& p = cx.rt.printer;
+  print_at(p, 65, type_title);
+  p.print(printcode::kCondensed);
+  p.end_line();
+  p.print(
+      "\xD5\xCD\xCD\xCD\xCD\xCD\xCD\xD1"
+      "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD1"
+      "\xCD\xCD\xCD\xCD\xD1"
+      "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD1\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD1\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD1"
+      "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD1\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD1\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD1"
+      "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD1\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD1\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD1"
+      "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xB8");
+  p.end_line();
+  p.print(
+      "\xB3INSUMO\xB3   D E S C R I P C I O N   \xB3UNID\xB3  ALM 1 \xB3  ALM 2 \xB3  ALM 3 \xB3  ALM 4 \xB3"
+      "  ALM 5 \xB3  ALM 6 \xB3  ALM 7 \xB3  ALM 8 \xB3  ALM 9 \xB3  TOTAL  \xB3");
+  p.end_line();
+  p.print(
+      "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
+      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
+      "\xC4\xC4\xC4\xC4\xC1"
+      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
+      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
+      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
+      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
+  p.end_line();
+}
+
+void end_run_with_message(Context& cx) {
+  plat::Screen& s = cx.rt.screen;
+  s.beep();
+  s.color(16, 15);
+  s.locate(23, 1);
+  s.print(std::string(80, ' '));
+  s.locate(23, 2);
+  s.print(cx.status_message);
+  // The key cell stands just behind the message: column 23 for the 21-character end messages.
+  const int key_col = 2 + int(cx.status_message.size());
+  s.color(15, 1);
+  s.locate(23, key_col);
+  s.print(" ");
+  s.locate(23, key_col);
+  cx.rt.keyboard.wait_key();
+  cx.rt.printer.flush();
+  cx.rt.files.close_all();
+  cx.rt.seq.close_all();
+  cx.rt.end_program();
+}
+
+}  // namespace common

@@ -1,0 +1,415 @@
+// Field accessors of the record layouts, the key code, the dimensions, the record-number rule
+// and the derived file names.
+#include "common/records.hpp"
+
+#include <stdexcept>
+
+#include "common/context.hpp"
+#include "plat/numfmt.hpp"
+
+namespace common {
+
+namespace {
+
+// The characters of `s` from 1-based position `pos`, at most `len` of them, as MID$ gave them:
+// characters beyond the end of a shorter text are simply missing.
+std::string_view mid(std::string_view s, size_t pos, size_t len) {
+  if (pos < 1 || pos > s.size()) return {};
+  return s.substr(pos - 1, len);
+}
+
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::string r;
+  for (auto p : parts) r += p;
+  return r;
+}
+
+// A view of a record must cover the whole record: a shorter buffer would let a field run past
+// it. The file buffers are always exactly one record long, so this only catches a caller's slip.
+void check_length(plat::Bytes b, int length) {
+  if (b.size() < size_t(length)) throw std::length_error("record buffer shorter than its layout");
+}
+
+// Position of the 1-based element i (of `count`) of a repeated field starting at `first`, each
+// `size` bytes. An index outside the field is a caller's slip, never a write beside the field.
+int at(int first, int size, int i, int count) {
+  if (i < 1 || i > count) throw std::out_of_range("field index outside its repeated field");
+  return first + size * (i - 1);
+}
+
+}  // namespace
+
+// ---- key code ----
+
+double code_type(std::string_view code) { return plat::text_value(mid(code, 1, 1)); }
+double code_group(std::string_view code) { return plat::text_value(mid(code, 2, 2)); }
+double code_number(std::string_view code) { return plat::text_value(mid(code, 4, 4)); }
+
+std::string key_code_display(std::string_view code) {
+  return join({mid(code, 1, 1), "-", mid(code, 2, 2), "-", mid(code, 4, 4)});
+}
+
+// ---- dimensions ----
+
+double CodeDimensions::at(int i) const {
+  switch (i) {
+    case 1: return raw_material_groups;
+    case 2: return raw_material_per_group;
+    case 3: return labour_groups;
+    case 4: return labour_per_group;
+    case 5: return equipment_groups;
+    case 6: return equipment_per_group;
+    case 7: return type4_groups;
+    case 8: return type4_per_group;
+    case 9: return concept_groups;
+    case 10: return concept_per_group;
+    case 11: return type5_groups;
+    case 12: return type5_per_group;
+    default: return 0;
+  }
+}
+
+void CodeDimensions::set(int i, double v) {
+  switch (i) {
+    case 1: raw_material_groups = v; break;
+    case 2: raw_material_per_group = v; break;
+    case 3: labour_groups = v; break;
+    case 4: labour_per_group = v; break;
+    case 5: equipment_groups = v; break;
+    case 6: equipment_per_group = v; break;
+    case 7: type4_groups = v; break;
+    case 8: type4_per_group = v; break;
+    case 9: concept_groups = v; break;
+    case 10: concept_per_group = v; break;
+    case 11: type5_groups = v; break;
+    case 12: type5_per_group = v; break;
+    default: break;
+  }
+}
+
+double CodeDimensions::groups(int type) const {
+  switch (type) {
+    case 1: return raw_material_groups;
+    case 2: return labour_groups;
+    case 3: return equipment_groups;
+    case 4: return type4_groups;
+    case 5: return type5_groups;
+    case 6: return concept_groups;
+    default: return 0;
+  }
+}
+
+double CodeDimensions::per_group(int type) const {
+  switch (type) {
+    case 1: return raw_material_per_group;
+    case 2: return labour_per_group;
+    case 3: return equipment_per_group;
+    case 4: return type4_per_group;
+    case 5: return type5_per_group;
+    case 6: return concept_per_group;
+    default: return 0;
+  }
+}
+
+CodeDimensions dimensions_of(const Context& cx) {
+  CodeDimensions d;
+  d.raw_material_groups = cx.raw_material_groups;
+  d.raw_material_per_group = cx.raw_material_per_group;
+  d.labour_groups = cx.labour_groups;
+  d.labour_per_group = cx.labour_per_group;
+  d.equipment_groups = cx.equipment_groups;
+  d.equipment_per_group = cx.equipment_per_group;
+  d.type4_groups = cx.type4_groups;
+  d.type4_per_group = cx.type4_per_group;
+  d.concept_groups = cx.concept_groups;
+  d.concept_per_group = cx.concept_per_group;
+  d.type5_groups = cx.type5_groups;
+  d.type5_per_group = cx.type5_per_group;
+  return d;
+}
+
+void set_dimensions(Context& cx, const CodeDimensions& d) {
+  cx.raw_material_groups = d.raw_material_groups;
+  cx.raw_material_per_group = d.raw_material_per_group;
+  cx.labour_groups = d.labour_groups;
+  cx.labour_per_group = d.labour_per_group;
+  cx.equipment_groups = d.equipment_groups;
+  cx.equipment_per_group = d.equipment_per_group;
+  cx.type4_groups = d.type4_groups;
+  cx.type4_per_group = d.type4_per_group;
+  cx.concept_groups = d.concept_groups;
+  cx.concept_per_group = d.concept_per_group;
+  cx.type5_groups = d.type5_groups;
+  cx.type5_per_group = d.type5_per_group;
+}
+
+// ---- record-number rule ----
+
+namespace {
+double slot(std::string_view code, double per_group, double base) {
+  return (code_group(code) - 1) * per_group + code_number(code) + base;
+}
+}  // namespace
+
+double ingredient_block_base(const CodeDimensions& d, double type) {
+  const double block1 = d.raw_material_groups * d.raw_material_per_group;
+  if (type == 1) return 0;
+  if (type == 2) return block1;
+  return block1 + d.labour_groups * d.labour_per_group;
+}
+
+double ingredient_slot(const CodeDimensions& d, std::string_view code) {
+  const double type = code_type(code);
+  const double per_group = type == 1 ? d.raw_material_per_group
+                           : type == 2 ? d.labour_per_group
+                                       : d.equipment_per_group;
+  return slot(code, per_group, ingredient_block_base(d, type));
+}
+
+double subrecipe4_slot(const CodeDimensions& d, std::string_view code) { return slot(code, d.type4_per_group, 0); }
+double concept_slot(const CodeDimensions& d, std::string_view code) { return slot(code, d.concept_per_group, 0); }
+double subrecipe5_slot(const CodeDimensions& d, std::string_view code) { return slot(code, d.type5_per_group, 0); }
+
+double ingredient_slot_count(const CodeDimensions& d) {
+  return d.raw_material_groups * d.raw_material_per_group + d.labour_groups * d.labour_per_group +
+         d.equipment_groups * d.equipment_per_group;
+}
+double subrecipe4_slot_count(const CodeDimensions& d) { return d.type4_groups * d.type4_per_group; }
+double concept_slot_count(const CodeDimensions& d) { return d.concept_groups * d.concept_per_group; }
+double subrecipe5_slot_count(const CodeDimensions& d) { return d.type5_groups * d.type5_per_group; }
+
+// ---- derived names ----
+
+std::string lcc_file_name(std::string_view n4) { return join({mid(n4, 1, 2), "LCC", mid(n4, 6, 7)}); }
+std::string vpl_file_name(std::string_view n4) { return join({mid(n4, 1, 2), "VPL", mid(n4, 6, 7)}); }
+std::string plc_file_name(std::string_view n4) { return join({mid(n4, 1, 2), "PLC", mid(n4, 6, 4), "JXT"}); }
+std::string lci_file_name(std::string_view n1) { return join({mid(n1, 1, 2), "LCI", mid(n1, 6, 7)}); }
+std::string tit_file_name(std::string_view n1) { return join({mid(n1, 1, 2), "TIT", mid(n1, 6, 4), "JXT"}); }
+std::string tsa_file_name(std::string_view n1) { return join({mid(n1, 1, 2), "TSA", mid(n1, 6, 4), "JXT"}); }
+std::string sub_file_name(std::string_view n1) { return join({"SUB", mid(n1, 6, 3), ".ALM"}); }
+std::string prefixed_sub_file_name(std::string_view n1) { return join({mid(n1, 1, 2), sub_file_name(n1)}); }
+std::string concept_index_file_name(std::string_view n1) { return join({"C:", "097", mid(n1, 6, 7)}); }
+std::string ingredient_index_file_name(std::string_view n1) { return join({"C:", "102", mid(n1, 6, 7)}); }
+std::string cua_csv_file_name(std::string_view n1) { return join({"CUA", mid(n1, 6, 3), ".CSV"}); }
+std::string backup_date_file_name(std::string_view n1) { return join({"FECHA", mid(n1, 9, 4)}); }
+
+// ---- accessor helpers ----
+// One line per field: the position and length live here and nowhere else.
+
+#define VRN_TEXT(Rec, name, pos, len)                                                   \
+  std::string Rec::name() const { return plat::get_text(b, pos, len); }                 \
+  void Rec::set_##name(std::string_view v) { plat::put_text(b, pos, len, v); }
+#define VRN_I2(Rec, name, pos)                                 \
+  int16_t Rec::name() const { return plat::get_i2(b, pos); } \
+  void Rec::set_##name(int16_t v) { plat::put_i2(b, pos, v); }
+#define VRN_S4(Rec, name, pos)                               \
+  float Rec::name() const { return plat::get_s4(b, pos); } \
+  void Rec::set_##name(float v) { plat::put_s4(b, pos, v); }
+#define VRN_D8(Rec, name, pos)                                \
+  double Rec::name() const { return plat::get_d8(b, pos); } \
+  void Rec::set_##name(double v) { plat::put_d8(b, pos, v); }
+#define VRN_C(Rec, name, pos)                                 \
+  uint8_t Rec::name() const { return plat::get_c(b, pos); } \
+  void Rec::set_##name(uint8_t v) { plat::put_c(b, pos, v); }
+
+// The twelve dimensions of a record whose dimension block starts at `first`.
+#define VRN_DIMENSIONS(Rec, first)                                                              \
+  int16_t Rec::dimension(int i) const { return plat::get_i2(b, at(first, 2, i, kDimensionCount)); }            \
+  void Rec::set_dimension(int i, int16_t v) { plat::put_i2(b, at(first, 2, i, kDimensionCount), v); }          \
+  CodeDimensions Rec::dimensions() const {                                                      \
+    CodeDimensions d;                                                                           \
+    for (int i = 1; i <= kDimensionCount; ++i) d.set(i, dimension(i));                          \
+    return d;                                                                                   \
+  }                                                                                             \
+  void Rec::set_dimensions(const CodeDimensions& d) {                                           \
+    for (int i = 1; i <= kDimensionCount; ++i) set_dimension(i, int16_t(d.at(i)));              \
+  }                                                                                             \
+  VRN_I2(Rec, raw_material_groups, first + 0)                                                   \
+  VRN_I2(Rec, raw_material_per_group, first + 2)                                                \
+  VRN_I2(Rec, labour_groups, first + 4)                                                         \
+  VRN_I2(Rec, labour_per_group, first + 6)                                                      \
+  VRN_I2(Rec, equipment_groups, first + 8)                                                      \
+  VRN_I2(Rec, equipment_per_group, first + 10)                                                  \
+  VRN_I2(Rec, type4_groups, first + 12)                                                         \
+  VRN_I2(Rec, type4_per_group, first + 14)                                                      \
+  VRN_I2(Rec, concept_groups, first + 16)                                                       \
+  VRN_I2(Rec, concept_per_group, first + 18)                                                    \
+  VRN_I2(Rec, type5_groups, first + 20)                                                         \
+  VRN_I2(Rec, type5_per_group, first + 22)
+
+// ---- ComponentLine ----
+
+ComponentLine::ComponentLine(plat::Bytes bytes) : b(bytes) {
+  check_length(b, kLength);
+  b = b.first(kLength);
+}
+VRN_TEXT(ComponentLine, component_code, 1, 7)
+VRN_S4(ComponentLine, component_quantity, 8)
+
+namespace {
+ComponentLine line_at(plat::Bytes b, int first, int line, int count) {
+  return ComponentLine(b.subspan(size_t(at(first, ComponentLine::kLength, line, count) - 1), ComponentLine::kLength));
+}
+void put_line(plat::Bytes b, int first, int line, int count, std::string_view code, float quantity) {
+  ComponentLine l = line_at(b, first, line, count);
+  l.set_component_code(code);
+  l.set_component_quantity(quantity);
+}
+}  // namespace
+
+// ---- IngredientRecord ----
+
+IngredientRecord::IngredientRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
+VRN_TEXT(IngredientRecord, key_code, 1, 7)
+VRN_C(IngredientRecord, slot_status, 8)
+VRN_TEXT(IngredientRecord, description, 9, 45)
+VRN_TEXT(IngredientRecord, purchase_unit, 54, 4)
+VRN_D8(IngredientRecord, purchase_unit_cost, 58)
+VRN_TEXT(IngredientRecord, analysis_unit, 66, 4)
+VRN_D8(IngredientRecord, analysis_unit_cost, 70)
+VRN_TEXT(IngredientRecord, ingredient_date, 78, 6)
+VRN_D8(IngredientRecord, conversion_factor, 116)
+double IngredientRecord::conversion_factor_used() const {
+  const double f = conversion_factor();
+  return f == 0 ? 1 : f;
+}
+
+// ---- ControlRecord ----
+
+ControlRecord::ControlRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
+VRN_TEXT(ControlRecord, company_name, 1, 35)
+VRN_DIMENSIONS(ControlRecord, 36)
+VRN_TEXT(ControlRecord, system_password, 60, 4)
+VRN_S4(ControlRecord, uh_pct, 260)
+VRN_S4(ControlRecord, ind_pct, 264)
+VRN_S4(ControlRecord, iva_pct, 268)
+VRN_TEXT(ControlRecord, spare_switch, 272, 2)
+VRN_TEXT(ControlRecord, short_description_switch, 274, 2)
+VRN_TEXT(ControlRecord, recipe_costing_switch, 276, 2)
+VRN_TEXT(ControlRecord, last_sales_date, 278, 6)
+VRN_C(ControlRecord, report_unit, 284)
+VRN_C(ControlRecord, include_waste, 285)
+VRN_TEXT(ControlRecord, warehouse_print_flags, 286, 9)
+VRN_C(ControlRecord, spare_byte, 295)
+int16_t ControlRecord::warehouse_groups(int w) const { return plat::get_i2(b, at(296, 2, w, 9)); }
+void ControlRecord::set_warehouse_groups(int w, int16_t v) { plat::put_i2(b, at(296, 2, w, 9), v); }
+VRN_S4(ControlRecord, plu_iva_pct, 314)
+VRN_TEXT(ControlRecord, report_flags, 318, 10)
+
+// ---- SubRecipeRecord ----
+
+SubRecipeRecord::SubRecipeRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
+VRN_TEXT(SubRecipeRecord, key_code, 1, 7)
+VRN_C(SubRecipeRecord, slot_status, 8)
+VRN_TEXT(SubRecipeRecord, description, 9, 38)
+VRN_TEXT(SubRecipeRecord, sub_recipe_unit, 47, 4)
+ComponentLine SubRecipeRecord::component_lines(int line) const { return line_at(b, 51, line, kLines); }
+void SubRecipeRecord::set_component_lines(int line, std::string_view code, float quantity) {
+  put_line(b, 51, line, kLines, code, quantity);
+}
+
+// ---- ConceptRecord ----
+
+ConceptRecord::ConceptRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
+VRN_TEXT(ConceptRecord, key_code, 1, 7)
+VRN_C(ConceptRecord, slot_status, 8)
+VRN_TEXT(ConceptRecord, description, 9, 192)
+std::string ConceptRecord::description_line(int line) const { return plat::get_text(b, at(9, 64, line, 3), 64); }
+void ConceptRecord::set_description_line(int line, std::string_view v) { plat::put_text(b, at(9, 64, line, 3), 64, v); }
+VRN_TEXT(ConceptRecord, sale_unit, 201, 4)
+ComponentLine ConceptRecord::raw_material_lines(int line) const { return line_at(b, 205, line, kLines); }
+void ConceptRecord::set_raw_material_lines(int line, std::string_view code, float quantity) {
+  put_line(b, 205, line, kLines, code, quantity);
+}
+ComponentLine ConceptRecord::labour_lines(int line) const { return line_at(b, 315, line, kLines); }
+void ConceptRecord::set_labour_lines(int line, std::string_view code, float quantity) {
+  put_line(b, 315, line, kLines, code, quantity);
+}
+ComponentLine ConceptRecord::equipment_lines(int line) const { return line_at(b, 425, line, kLines); }
+void ConceptRecord::set_equipment_lines(int line, std::string_view code, float quantity) {
+  put_line(b, 425, line, kLines, code, quantity);
+}
+ComponentLine ConceptRecord::recipe_line(int section, int line) const {
+  return line_at(b, at(205, kLines * ComponentLine::kLength, section, 3), line, kLines);
+}
+float ConceptRecord::waste_pcts(int line) const { return plat::get_s4(b, at(535, 4, line, kLines)); }
+void ConceptRecord::set_waste_pcts(int line, float v) { plat::put_s4(b, at(535, 4, line, kLines), v); }
+VRN_S4(ConceptRecord, mando_pct, 575)
+VRN_C(ConceptRecord, print_group, 579)
+VRN_D8(ConceptRecord, ideal_cost_pct, 618)
+VRN_D8(ConceptRecord, unit_cost, 634)
+VRN_TEXT(ConceptRecord, concept_class, 658, 8)
+VRN_D8(ConceptRecord, sale_price, 666)
+
+// ---- FifthFileRecord ----
+
+FifthFileRecord::FifthFileRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
+
+// ---- DataFileListRecord ----
+
+DataFileListRecord::DataFileListRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
+VRN_TEXT(DataFileListRecord, ingredient_file_name, 1, 12)
+VRN_TEXT(DataFileListRecord, type4_file_name, 13, 12)
+VRN_TEXT(DataFileListRecord, concept_file_name, 25, 12)
+VRN_TEXT(DataFileListRecord, fifth_file_name, 37, 12)
+VRN_TEXT(DataFileListRecord, parameters_file_name, 49, 12)
+VRN_TEXT(DataFileListRecord, type5_file_name, 61, 12)
+
+// ---- HandOffRecord ----
+
+HandOffRecord::HandOffRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
+VRN_I2(HandOffRecord, parameters_record_number, 1)
+VRN_I2(HandOffRecord, company_name_length, 3)
+VRN_I2(HandOffRecord, spare_integer, 5)
+VRN_TEXT(HandOffRecord, company_name, 7, 35)
+VRN_DIMENSIONS(HandOffRecord, 42)
+VRN_TEXT(HandOffRecord, today_day, 66, 2)
+VRN_TEXT(HandOffRecord, today_month_name, 68, 3)
+VRN_TEXT(HandOffRecord, today_year, 71, 2)
+VRN_TEXT(HandOffRecord, ingredient_file_name, 73, 12)
+VRN_TEXT(HandOffRecord, parameters_file_name, 85, 12)
+VRN_TEXT(HandOffRecord, type4_file_name, 97, 12)
+VRN_TEXT(HandOffRecord, concept_file_name, 109, 12)
+VRN_TEXT(HandOffRecord, fifth_file_name, 121, 12)
+VRN_TEXT(HandOffRecord, type5_file_name, 133, 12)
+VRN_S4(HandOffRecord, uh_pct, 145)
+VRN_S4(HandOffRecord, ind_pct, 149)
+VRN_S4(HandOffRecord, iva_pct, 153)
+VRN_TEXT(HandOffRecord, spare_switch, 157, 2)
+VRN_TEXT(HandOffRecord, short_description_switch, 159, 2)
+VRN_TEXT(HandOffRecord, recipe_costing_switch, 161, 2)
+VRN_TEXT(HandOffRecord, colour_settings, 163, 40)
+VRN_S4(HandOffRecord, spare_single, 203)
+VRN_TEXT(HandOffRecord, today_date, 221, 6)
+VRN_TEXT(HandOffRecord, filler, 227, 30)
+
+// ---- small control records ----
+
+SystemStateRecord::SystemStateRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
+VRN_C(SystemStateRecord, system_state, 1)
+
+AccessPasswordRecord::AccessPasswordRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
+VRN_TEXT(AccessPasswordRecord, access_password, 39, 5)
+
+ColourRecord::ColourRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
+VRN_TEXT(ColourRecord, colour_settings, 1, 40)
+
+InterfaceDateRecord::InterfaceDateRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
+VRN_TEXT(InterfaceDateRecord, today_date, 1, 6)
+VRN_TEXT(InterfaceDateRecord, today_day, 7, 2)
+VRN_TEXT(InterfaceDateRecord, today_month_name, 9, 3)
+VRN_TEXT(InterfaceDateRecord, today_year, 12, 2)
+
+// ---- TitRecord, LccRecord ----
+
+TitRecord::TitRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
+VRN_TEXT(TitRecord, title, 1, 20)
+
+LccRecord::LccRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
+VRN_TEXT(LccRecord, plu, 1, 5)
+double LccRecord::centre_quantities(int centre) const { return plat::get_d8(b, at(6, 8, centre, kCentres)); }
+void LccRecord::set_centre_quantities(int centre, double v) { plat::put_d8(b, at(6, 8, centre, kCentres), v); }
+bool LccRecord::centre_quantity_blank(int centre) const { return plat::get_c(b, at(6, 8, centre, kCentres)) == ' '; }
+plat::Bytes LccRecord::block(int k) const { return b.subspan(size_t(at(78, kBlockLength, k, kCentres) - 1), kBlockLength); }
+
+}  // namespace common

@@ -1,0 +1,205 @@
+// Start-up of a working program and its error trap.
+#include "common/startup.hpp"
+
+#include <algorithm>
+
+#include "common/records.hpp"
+#include "common/screen_buffer.hpp"
+#include "common/status_line.hpp"
+#include "plat/numfmt.hpp"
+
+namespace common {
+
+namespace {
+
+using plat::OpenMode;
+
+constexpr int kPrinterLineWidth = 150;
+constexpr std::string_view kInventoryProgram = "\\ZIVEDI2\\KARINV";
+
+// Colours as the status line and the boxes use them.
+void status_colours(plat::Screen& s) { s.color(16, 15); }
+
+// The trap writes over the status line while the program is in the middle of a statement; the
+// program's colour and cursor are put back before the statement is tried again, so that what it
+// draws next lands where and how it meant to draw it.
+class KeepDrawingState {
+ public:
+  explicit KeepDrawingState(plat::Screen& s) : s_(s), attr_(s.attribute()), row_(s.cursor().row), col_(s.cursor().col) {}
+  ~KeepDrawingState() {
+    s_.set_attribute(attr_);
+    s_.locate(row_, col_);
+  }
+  KeepDrawingState(const KeepDrawingState&) = delete;
+  KeepDrawingState& operator=(const KeepDrawingState&) = delete;
+
+ private:
+  plat::Screen& s_;
+  uint8_t attr_;
+  int row_, col_;
+};
+
+// The access-password box: 22 columns at rows 6-10 from column 57, raised.
+void draw_password_box(plat::Screen& s) {
+  s.color(15, 7);
+  s.locate(6, 57);
+  s.print("\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
+  s.locate(7, 57);
+  s.print("\xB3                    \xB3");
+  s.locate(8, 57);
+  s.print("\xB3 Clave de acceso:   \xB3");
+  s.locate(9, 57);
+  s.print("\xB3                    \xB3");
+  s.locate(10, 57);
+  s.print("\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
+  s.color(0, 7);
+  for (int row = 7; row <= 9; ++row) {
+    s.locate(row, 78);
+    s.print("\xB3");
+  }
+  s.locate(10, 58);
+  s.print("\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
+  s.color(15, 1);
+  s.locate(8, 76);
+  s.print(" ");
+  s.locate(8, 76);
+}
+
+}  // namespace
+
+void open_data_files(Context& cx) {
+  // The data files belong to the suite and exist before the system runs: a name that finds no
+  // file is an error of the installation, never a reason to create an empty catalogue.
+  auto& f = cx.rt.files;
+  f.open(fileno::kIngredients, cx.ingredient_file_name, IngredientRecord::kLength, OpenMode::Existing);
+  f.open(fileno::kParameters, cx.parameters_file_name, ControlRecord::kLength, OpenMode::Existing);
+  f.open(fileno::kType4, cx.type4_file_name, SubRecipeRecord::kLength, OpenMode::Existing);
+  f.open(fileno::kConcepts, cx.concept_file_name, ConceptRecord::kLength, OpenMode::Existing);
+  f.open(fileno::kFifth, cx.fifth_file_name, FifthFileRecord::kLength, OpenMode::Existing);
+  f.open(fileno::kType5, cx.type5_file_name, SubRecipeRecord::kLength, OpenMode::Existing);
+}
+
+void load_hand_off_and_open_files(Context& cx) {
+  auto& f = cx.rt.files;
+  f.open(fileno::kHandOff, kHandOffName, HandOffRecord::kLength);
+  f.get(fileno::kHandOff, 1);
+  {
+    HandOffRecord r{f.buffer(fileno::kHandOff)};
+    cx.parameters_record_number = r.parameters_record_number();
+    cx.company_name_length = r.company_name_length();
+    cx.spare_integer = r.spare_integer();
+    // The entry program replaces only the first company_name_length characters, so the bytes
+    // behind them may still hold the tail of a longer name handed over before.
+    std::string name = r.company_name();
+    name.resize(size_t(std::clamp(int(cx.company_name_length), 0, int(name.size()))));
+    cx.company_name = name;
+    set_dimensions(cx, r.dimensions());
+    cx.today_day = r.today_day();
+    cx.today_month_name = r.today_month_name();
+    cx.today_year = r.today_year();
+    cx.ingredient_file_name = r.ingredient_file_name();
+    cx.parameters_file_name = r.parameters_file_name();
+    cx.type4_file_name = r.type4_file_name();
+    cx.concept_file_name = r.concept_file_name();
+    cx.fifth_file_name = r.fifth_file_name();
+    cx.type5_file_name = r.type5_file_name();
+    cx.uh_pct = r.uh_pct();
+    cx.ind_pct = r.ind_pct();
+    cx.iva_pct = r.iva_pct();
+    cx.spare_switch = r.spare_switch();
+    cx.short_description_switch = r.short_description_switch();
+    cx.recipe_costing_switch = r.recipe_costing_switch();
+    cx.colour_settings = r.colour_settings();
+    cx.spare_single = r.spare_single();
+    cx.today_date = r.today_date();
+  }
+  f.close(fileno::kHandOff);
+  open_data_files(cx);
+  cx.rt.printer.set_width(kPrinterLineWidth);
+}
+
+void check_access_password(Context& cx) {
+  auto& s = cx.rt.screen;
+  auto& f = cx.rt.files;
+  const int cursor_row = s.cursor().row, cursor_col = s.cursor().col;
+  save_screen(cx, 1, cx.screen_buffer);
+  // An empty or missing password file would let everybody in: it must be the installation's.
+  f.open(fileno::kAccessPasswords, kAccessPasswordsName, AccessPasswordRecord::kLength, OpenMode::Existing);
+  f.get(fileno::kAccessPasswords, uint32_t(cx.access_password_record));
+  std::string password = AccessPasswordRecord{f.buffer(fileno::kAccessPasswords)}.access_password();
+  if (password == "     ") {
+    cx.access_refused = 0;
+  } else {
+    draw_password_box(s);
+    // Five keystrokes, whatever they are (Enter too), never echoed. An extended key gives its
+    // two-character text and so can never match a stored password of five characters.
+    std::string typed;
+    for (int i = 0; i < 5; ++i) typed += cx.rt.keyboard.wait_key();
+    s.color(7, 0);
+    cx.access_refused = typed == password ? 0 : 1;
+    std::fill(typed.begin(), typed.end(), '\0');
+  }
+  std::fill(password.begin(), password.end(), '\0');
+  std::ranges::fill(f.buffer(fileno::kAccessPasswords), uint8_t{0});
+  f.close(fileno::kAccessPasswords);
+  restore_screen(cx, 1, cx.screen_buffer);
+  // The cursor goes back too, so that nothing of the box is left for the caller to notice.
+  s.locate(cursor_row, cursor_col);
+}
+
+void end_when_access_refused(Context& cx) {
+  if (cx.access_refused != 1) return;
+  // The system-state flag stays as it was: setting it to "1" here would let whoever failed the
+  // password sign on next time without the system password.
+  cx.rt.files.close_all();
+  cx.rt.seq.close_all();
+  cx.rt.end_program();
+}
+
+void set_system_state_left(Context& cx) {
+  auto& f = cx.rt.files;
+  f.open(fileno::kControlFiles, kSystemStateName, SystemStateRecord::kLength);
+  f.get(fileno::kControlFiles, 1);
+  SystemStateRecord{f.buffer(fileno::kControlFiles)}.set_system_state('1');
+  f.put(fileno::kControlFiles, 1);
+  f.close(fileno::kControlFiles);
+}
+
+void run_inventory_program(Context& cx) { cx.rt.run_child(kInventoryProgram); }
+
+plat::TrapAction trap_error(Context& cx, int code, int place) {
+  auto& s = cx.rt.screen;
+  switch (code) {
+    case plat::err::kPermissionDenied: {
+      // Another station holds the file or record: say so and try again, as long as it takes.
+      KeepDrawingState keep(s);
+      s.locate(23, 1);
+      status_colours(s);
+      s.print("pd...");
+      return plat::TrapAction::Retry;
+    }
+    case plat::err::kPrinterNotReady:
+    case plat::err::kPrinterFault:
+    case plat::err::kOutOfPaper: {
+      KeepDrawingState keep(s);
+      warn_check_printer(cx);
+      return plat::TrapAction::Retry;
+    }
+    default:
+      break;
+  }
+  s.locate(23, 1);
+  status_colours(s);
+  s.print("Error en los datos " + plat::number_with_blanks(code) + " Linea " + plat::number_with_blanks(place) +
+          ". Llame a VORENA.");
+  cx.rt.keyboard.wait_key();
+  cx.rt.files.close_all();
+  cx.rt.seq.close_all();
+  return plat::TrapAction::End;
+}
+
+void install_trap_error(Context& cx) {
+  cx.rt.set_trap([&cx](int code, int place) { return trap_error(cx, code, place); });
+}
+
+}  // namespace common
