@@ -20,10 +20,19 @@ namespace {
 constexpr int kInsertShapeStart = 7, kInsertShapeEnd = 8;
 constexpr int kOverwriteShapeStart = 0, kOverwriteShapeEnd = 8;
 
-// The text, then blanks up to the width, from the field's first column.
+// A position or width held as a real, as a whole number within the screen.
+int whole(double v, int lo, int hi) {
+  if (!(v >= lo)) return lo;  // also a damaged (not-a-number) value
+  if (v > hi) return hi;
+  return static_cast<int>(v);
+}
+
+// The text, then blanks up to the width, from the field's first column. Nothing is drawn past
+// column 80, so a field never spills onto the next row (or scrolls the screen).
 void draw_field(plat::Screen& scr, int row, int col, int width, const std::string& text) {
   std::string shown = text;
   if (static_cast<int>(shown.size()) < width) shown.append(static_cast<size_t>(width) - shown.size(), ' ');
+  shown.resize(std::min(shown.size(), static_cast<size_t>(plat::kCols - col + 1)));
   scr.locate(row, col);
   scr.print(shown);
 }
@@ -32,20 +41,20 @@ void draw_field(plat::Screen& scr, int row, int col, int width, const std::strin
 // form carries for its sign), every kind loses its trailing blanks.
 void prepare_text(std::string& text, double kind, int width) {
   if ((kind == 1 || kind == 2) && !text.empty() && text.front() == ' ') text.erase(0, 1);
-  size_t end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
   // A field holds at most its width: a longer proposal would be drawn over the neighbouring
   // cells and leave the cursor outside the field.
   if (static_cast<int>(text.size()) > width) text.resize(static_cast<size_t>(width));
+  size_t end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
 }
 
 }  // namespace
 
 void edit_field(Context& cx, double& col, double& row, double& width, std::string& text, double& exit_key) {
   plat::Screen& scr = cx.rt.screen;
-  const int c = static_cast<int>(col);
-  const int r = static_cast<int>(row);
-  const int w = std::max(0, static_cast<int>(width));
+  const int c = whole(col, 1, plat::kCols);
+  const int r = whole(row, 1, plat::kRows);
+  const int w = whole(width, 0, plat::kCols);
 
   cx.field_touched = 0;
   prepare_text(text, cx.field_kind, w);

@@ -77,20 +77,19 @@ void draw_raised_box(Context& cx, int top, int left, int inner_width, const std:
   plat::Screen& scr = cx.rt.screen;
   const size_t w = static_cast<size_t>(inner_width);
   const std::string rule(w, '\xC4');
-  const std::string bottom_line = "\xC0" + rule + "\xD9";
   const int bottom = top + static_cast<int>(lines.size()) + 1;
   const int right = left + inner_width + 1;
 
   print_at(scr, top, left, "\xDA" + rule + "\xBF");
   for (size_t i = 0; i < lines.size(); ++i)
     print_at(scr, top + 1 + static_cast<int>(i), left, "\xB3" + padded(lines[i], w).substr(0, w) + "\xB3");
-  print_at(scr, bottom, left, bottom_line);
+  print_at(scr, bottom, left, "\xC0" + rule + "\xD9");
 
-  // The raised look: the edges away from the light drawn again in black on grey.
+  // The raised look, as every box of the system has it: the right side and the bottom line
+  // drawn again in black on grey; both top corners and the bottom-left one stay bright.
   scr.color(0, 7);
-  print_at(scr, top, right, "\xBF");
   for (int r = top + 1; r < bottom; ++r) print_at(scr, r, right, "\xB3");
-  print_at(scr, bottom, left, bottom_line);
+  print_at(scr, bottom, left + 1, rule + "\xD9");
 }
 
 void show_help_line(Context& cx) {

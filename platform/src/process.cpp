@@ -141,6 +141,7 @@ class NullDisplay : public Display {
  public:
   void flush(bool) override {}
   void beep() override {}
+  bool watched() const override { return false; }
 };
 
 class TerminalKeys : public KeySource {

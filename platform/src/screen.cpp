@@ -90,6 +90,7 @@ void Screen::restore(const ScreenBuffer& buf) {
 }
 
 void Screen::pause_ms(int ms) {
+  if (m_.display && !m_.display->watched()) return;
   if (m_.display) m_.display->flush(true);
   if (m_.clock) m_.clock->sleep_ms(ms);
 }

@@ -6,7 +6,7 @@
 
 namespace plat {
 
-SeqFiles::~SeqFiles() { close_all(); }
+SeqFiles::~SeqFiles() { discard_all(); }
 
 void SeqFiles::open_output(int number, std::string_view name, Loc loc) {
   for (;;) {
@@ -60,16 +60,30 @@ void SeqFiles::write(int number, std::string_view bytes, Loc loc) {
   }
 }
 
-void SeqFiles::close(int number) {
-  auto it = files_.find(number);
-  if (it == files_.end()) return;
-  flush(it->second);
-  ::close(it->second.fd);
-  files_.erase(it);
+void SeqFiles::close(int number, Loc loc) {
+  for (;;) {
+    auto it = files_.find(number);
+    if (it == files_.end()) return;
+    int e = flush(it->second);
+    if (!e) {
+      ::close(it->second.fd);
+      files_.erase(it);
+      return;
+    }
+    errors_.raise(e, int(loc.line()));
+  }
 }
 
-void SeqFiles::close_all() {
-  while (!files_.empty()) close(files_.begin()->first);
+void SeqFiles::close_all(Loc loc) {
+  while (!files_.empty()) close(files_.begin()->first, loc);
+}
+
+void SeqFiles::discard_all() {
+  for (auto& [number, out] : files_) {
+    flush(out);
+    ::close(out.fd);
+  }
+  files_.clear();
 }
 
 }  // namespace plat

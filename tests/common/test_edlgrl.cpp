@@ -141,6 +141,7 @@ TEST(FieldEditor, LeadingBlankByKind) {
       {"blanks only become empty, code kind", 1, 8, "    ", "{Enter}", "", 13, 2},
       {"a proposal wider than the field is cut to it", 3, 4, "ABCDEFG", "{Enter}", "ABCD", 13, 2},
       {"and End in it ends at once", 3, 4, "ABCDEFG", "{End}", "ABCD", 13, 1},
+      {"the cut text loses its trailing blanks", 3, 4, "AB  CD", "{Enter}", "AB", 13, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,6 +210,23 @@ TEST(FieldEditor, ReplacedProposalLeavesNoTrace) {
   ASSERT_EQ(rig.watch.shots.size(), 2u);
   EXPECT_EQ(row_of(rig.watch.shots[1], 5, 1, 9), "X        ");
   EXPECT_EQ(row_of(rig.st.page(), 5, 1, 8), "X       ");
+}
+
+// A field that reaches past column 80 is drawn up to column 80 only: the row below (here the
+// status line) and the rest of the screen stay as they were, nothing scrolls.
+TEST(FieldEditor, FieldAtTheRightEdgeStaysOnItsRow) {
+  Rig rig;
+  for (auto& cell : rig.st.page().cells) cell = plat::Cell{'.', 0x34};
+  const plat::VideoPage before = rig.st.page();
+  Edit e = rig.edit(3, 10, "", "ABCDEFGHIJ", 24, 75);
+  EXPECT_EQ(e.text, "ABCDEFGHIJ");
+  EXPECT_EQ(e.exit, 13);
+  EXPECT_EQ(row_of(rig.st.page(), 24, 75, 6), "ABCDEF");
+  EXPECT_EQ(row_of(rig.st.page(), 24, 1, 74), std::string(74, '.'));
+  for (int r = 1; r <= plat::kRows; ++r) {
+    if (r == 24) continue;
+    for (int c = 1; c <= plat::kCols; ++c) ASSERT_EQ(rig.st.page().at(r, c), before.at(r, c)) << r << "," << c;
+  }
 }
 
 }  // namespace

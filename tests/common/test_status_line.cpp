@@ -398,7 +398,9 @@ TEST(PrinterReady, BoxAsShown) {
   for (int i = 0; i < 8; ++i) {
     const int r = 14 + i;
     EXPECT_EQ(text_of(box, r, 42, 37), rows[size_t(i)]) << "row " << r;
-    EXPECT_TRUE(attrs_are(box, r, 78, 78, kBlackOnGrey));
+    if (r > 14) {
+      EXPECT_TRUE(attrs_are(box, r, 78, 78, kBlackOnGrey));
+    }
     if (r < 21 && r != 20) {
       EXPECT_TRUE(attrs_are(box, r, 42, 77, kWhiteOnGrey));
     }
@@ -406,7 +408,10 @@ TEST(PrinterReady, BoxAsShown) {
     EXPECT_EQ(box.at(r, 41), rig.st.page().at(r, 41));
     EXPECT_EQ(box.at(r, 79), rig.st.page().at(r, 79));
   }
-  EXPECT_TRUE(attrs_are(box, 21, 42, 78, kBlackOnGrey));
+  // Raised: light top and left edges (all three light corners), dark right side and bottom.
+  EXPECT_TRUE(attrs_are(box, 14, 42, 78, kWhiteOnGrey));
+  EXPECT_TRUE(attrs_are(box, 21, 42, 42, kWhiteOnGrey));
+  EXPECT_TRUE(attrs_are(box, 21, 43, 78, kBlackOnGrey));
   EXPECT_TRUE(attrs_are(box, 20, 42, 43, kWhiteOnGrey));
   EXPECT_TRUE(attrs_are(box, 20, 44, 44, kWhiteOnBlue));  // the field
   EXPECT_TRUE(attrs_are(box, 20, 45, 46, kWhiteOnGrey));
@@ -482,16 +487,18 @@ TEST(ProgressBox, ShowPlaceAndErase) {
   for (int i = 0; i < 5; ++i) {
     const int r = 17 + i;
     EXPECT_EQ(text_of(shown, r, 53, 26), rows[size_t(i)]) << "row " << r;
-    EXPECT_TRUE(attrs_are(shown, r, 78, 78, kBlackOnGrey));
-    if (r < 21) {
+    if (r > 17 && r < 21) {
       EXPECT_TRUE(attrs_are(shown, r, 53, 77, kWhiteOnGrey));
+      EXPECT_TRUE(attrs_are(shown, r, 78, 78, kBlackOnGrey));
     }
     EXPECT_EQ(shown.at(r, 52), before.at(r, 52));
     EXPECT_EQ(shown.at(r, 79), before.at(r, 79));
     EXPECT_EQ(text_of(erased, r, 53, 26), blanks(26));
     EXPECT_TRUE(attrs_are(erased, r, 53, 78, kWhiteOnGrey));
   }
-  EXPECT_TRUE(attrs_are(shown, 21, 53, 78, kBlackOnGrey));
+  EXPECT_TRUE(attrs_are(shown, 17, 53, 78, kWhiteOnGrey));
+  EXPECT_TRUE(attrs_are(shown, 21, 53, 53, kWhiteOnGrey));
+  EXPECT_TRUE(attrs_are(shown, 21, 54, 78, kBlackOnGrey));
   EXPECT_EQ(attr_shown, kBlackOnGrey);
   EXPECT_EQ(attr_place, kWhiteOnGrey);
   EXPECT_EQ(place.row, 19);

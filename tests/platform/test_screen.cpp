@@ -210,3 +210,35 @@ TEST(Screen, CursorShapeAndBeep) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CountingDisplay : plat::Display {
+  bool is_watched = true;
+  int flushes = 0;
+  void flush(bool) override { ++flushes; }
+  void beep() override {}
+  bool watched() const override { return is_watched; }
+};
+
+struct CountingClock : plat::Clock {
+  long long slept = 0;
+  std::string date_text() override { return "05-07-1999"; }
+  void sleep_ms(int ms) override { slept += ms; }
+};
+
+TEST(Screen, APauseShowsTheScreenAndWaitsOnlyWhereSomeoneWatches) {
+  Page p;
+  CountingDisplay display;
+  CountingClock clock;
+  p.machine.display = &display;
+  p.machine.clock = &clock;
+  p.screen.pause_ms(1500);
+  EXPECT_EQ(display.flushes, 1);
+  EXPECT_EQ(clock.slept, 1500);
+  display.is_watched = false;  // render = none
+  p.screen.pause_ms(1500);
+  EXPECT_EQ(clock.slept, 1500);
+}
+
+}  // namespace

@@ -30,9 +30,11 @@ constexpr std::string_view kConceptFile = "C:REC001.KMN";
 constexpr std::string_view kFifthFile = "C:FAM001.KMN";
 constexpr std::string_view kType5File = "C:PRE001.KMN";
 
+// The month abbreviation of kTodayDate, as the entry program shows it.
+constexpr std::string_view kTodayMonthName = "May";
+
 constexpr std::string_view kProcessFlagsName = "VRNCRT.GRL";
 constexpr int kProcessFlagsLength = 104;
-
 
 // The nine consumption centres, which are also the nine warehouses.
 constexpr std::string_view kCentreTitles[9] = {"RESTAURANTE", "BAR",       "TERRAZA",
@@ -44,8 +46,8 @@ struct ProgramPassword {
   std::string_view program;
   std::string_view password;  // with --passwords
 };
-// With passwords set, each program's is the first five letters of its name, so that whoever
-// was given the installation can guess none and remember all.
+// With passwords set, each program's is the first five letters of its name: easy to look up
+// for whoever tries the installation, and different for every program.
 constexpr ProgramPassword kProgramPasswords[] = {
     {common::pswrec::kMenu, "MENUPR", "MENUP"},   {common::pswrec::kInicdc, "INICDC", "INICD"},
     {common::pswrec::kCapvta, "CAPVTA", "CAPVT"}, {common::pswrec::kCuains, "CUAINS", "CUAIN"},
@@ -126,17 +128,17 @@ void write_data_file_list(const Names& names) {
 
 void write_access_passwords(const Names& names, const Options& o, Summary& s) {
   RecordWriter w(names(common::kAccessPasswordsName), common::AccessPasswordRecord::kLength);
-  std::map<int, std::string_view> set;
+  const std::string none(5, ' ');
+  std::map<int, std::string> set;
   for (const auto& p : kProgramPasswords) {
-    std::string pw = o.passwords ? std::string(p.password) : std::string(5, ' ');
-    set[p.record] = o.passwords ? p.password : std::string_view("     ");
-    s.access_passwords.push_back(AccessPassword{p.record, std::string(p.program), pw});
+    set[p.record] = o.passwords ? std::string(p.password) : none;
+    s.access_passwords.push_back(AccessPassword{p.record, std::string(p.program), set[p.record]});
   }
   // The other records belong to the suite's other modules; none of them asks a password here.
   for (int rec = 1; rec <= kPasswordRecords; ++rec) {
     common::AccessPasswordRecord r(w.fresh());
     auto it = set.find(rec);
-    r.set_access_password(it == set.end() ? std::string_view("     ") : it->second);
+    r.set_access_password(it == set.end() ? none : it->second);
     w.write();
   }
 }
@@ -153,7 +155,7 @@ void write_small_control_files(const Names& names) {
     common::InterfaceDateRecord r(w.fresh());
     r.set_today_date(kTodayDate);
     r.set_today_day(kTodayDate.substr(4, 2));
-    r.set_today_month_name("May");
+    r.set_today_month_name(kTodayMonthName);
     r.set_today_year(kTodayDate.substr(0, 2));
     w.write();
   }
@@ -408,7 +410,7 @@ void write_hand_off(const Names& names, const Catalogue& cat) {
   r.set_company_name(name);
   r.set_dimensions(cat.dims);
   r.set_today_day(kTodayDate.substr(4, 2));
-  r.set_today_month_name("May");
+  r.set_today_month_name(kTodayMonthName);
   r.set_today_year(kTodayDate.substr(0, 2));
   r.set_ingredient_file_name(kIngredientFile);
   r.set_parameters_file_name(kParametersFile);

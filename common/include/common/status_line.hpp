@@ -67,8 +67,9 @@ void erase_progress_box(Context& cx);
 
 // Drawing pieces the dialogs share. clear_status_row: row 23 all blanks in fg on bg (the
 // colours stay). draw_raised_box: a single-line frame in the current colours around the given
-// lines (each padded to inner_width), from row `top`, column `left`; then the right edge and the
-// bottom line again in 0 on 7, which are the colours left.
+// lines (each padded to inner_width), from row `top`, column `left`; then the right side (below
+// the top corner) and the bottom line (right of its left corner) again in 0 on 7, which are the
+// colours left.
 void clear_status_row(Context& cx, int fg, int bg);
 void draw_raised_box(Context& cx, int top, int left, int inner_width, const std::vector<std::string>& lines);
 

@@ -36,6 +36,9 @@ class Display {
   virtual ~Display() = default;
   virtual void flush(bool force) = 0;  // force: before a program starts or ends
   virtual void beep() = 0;
+  // False when nobody sees the screen (a headless run): the programs' pauses, which are there
+  // for the eye, then take no time. Keys, polls and lock retries are not affected.
+  virtual bool watched() const { return true; }
 };
 
 class Clock {

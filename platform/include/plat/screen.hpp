@@ -36,7 +36,8 @@ class Screen {
   const CursorState& cursor() const { return m_.page->cursor; }
   void save(ScreenBuffer& buf) const;
   void restore(const ScreenBuffer& buf);
-  // A pause of the program (timed messages, holds): what is drawn is shown first.
+  // A pause of the program (timed messages, holds): what is drawn is shown first. Where
+  // nobody watches (render = none) it takes no time.
   void pause_ms(int ms);
   void flush() { if (m_.display) m_.display->flush(false); }
   VideoPage& page() { return *m_.page; }

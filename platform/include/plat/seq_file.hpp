@@ -18,8 +18,11 @@ class SeqFiles {
   // Opens for output: an existing file is emptied.
   void open_output(int number, std::string_view dos_name, Loc loc = Loc::current());
   void write(int number, std::string_view bytes, Loc loc = Loc::current());
-  void close(int number);
-  void close_all();
+  // Writes what is still buffered and closes. A write that fails here (the disk is full) is
+  // an error of the close, reported like any other, so that an export cut short never looks
+  // finished; after a retry the rest is written again.
+  void close(int number, Loc loc = Loc::current());
+  void close_all(Loc loc = Loc::current());
   bool is_open(int number) const { return files_.count(number) != 0; }
 
  private:
@@ -28,6 +31,7 @@ class SeqFiles {
     std::string pending;
   };
   int flush(Out& o);
+  void discard_all();  // the end of a run that never closed its files: no one to tell
   const DosPaths& paths_;
   ErrorPort& errors_;
   std::map<int, Out> files_;

@@ -1,0 +1,169 @@
+#include <string_view>
+
+#include "common/dates.hpp"
+#include "common/screen_buffer.hpp"
+#include "common/startup.hpp"
+#include "menu/menu_program.hpp"
+
+namespace menu {
+
+namespace {
+
+constexpr int kMenuPasswordRecord = 6;
+constexpr int kKeyBarRow = 22;
+
+constexpr std::string_view kLeaveProgram = "\\VRNKMN2\\AVISOK";
+
+// A menu's box and its entries, with the program that each entry starts ("" for an entry that
+// opens a sub-menu).
+struct MenuShape {
+  int top, left, bottom, right, count;
+  std::array<std::string_view, 5> texts;
+  std::array<std::string_view, 5> programs;
+};
+
+constexpr MenuShape kMainMenu{8, 10, 14, 34, 5,
+                              {"1) Iniciar CDC", "2) Capturar ventas", "3) Cuantificar insumos", "4) Reportes",
+                               "5) Mantenimiento"},
+                              {"\\PORTAL2\\INICDC", "\\PORTAL2\\CAPVTA", "\\PORTAL2\\CUAINS", "", ""}};
+constexpr MenuShape kReportsMenu{13, 31, 17, 65, 3,
+                                 {"1) Ventas por centro de consumo", "2) Consumos por almacen",
+                                  "3) Forma para captura de ventas", "", ""},
+                                 {"\\PORTAL2\\VTACDC", "\\PORTAL2\\CONALM", "\\PORTAL2\\FORCAP", "", ""}};
+constexpr MenuShape kMaintenanceMenu{13, 31, 16, 68, 2,
+                                     {"1) Registrar movimientos de cardex", "2) Par\xA0metros", "", "", ""},
+                                     {"\\PORTAL2\\REGKDX", "\\PORTAL2\\PARAMS", "", "", ""}};
+
+// F1 to F7 start these; F8 leaves. No key starts the kardex registration.
+constexpr std::array<std::string_view, 7> kFunctionKeyPrograms{
+    "\\PORTAL2\\INICDC", "\\PORTAL2\\CAPVTA", "\\PORTAL2\\CUAINS", "\\PORTAL2\\VTACDC",
+    "\\PORTAL2\\CONALM", "\\PORTAL2\\FORCAP", "\\PORTAL2\\PARAMS"};
+constexpr int kLeaveKey = kFunctionKeyBase + 8;
+
+const KeyLabels kKeyLabels{"Iniciar,CDC",        "Capturar,Ventas", "Cuantific,Insumos", "Ventas,por CDC",
+                           "Consumos,x Almacen", "Forma,Captura",   "Par\xA0metro, ",    "Salir del,Sistema"};
+
+// How a menu was left.
+enum class Exit { FunctionKey, Leave, BackToMain };
+
+class MenuProgram : public common::Context {
+ public:
+  MenuProgram(plat::Runtime& runtime, const MenuBuild& build) : Context(runtime), build_(build) {}
+
+  [[noreturn]] void run_main_menu() {
+    for (;;) {
+      start();
+      draw_screen();
+      if (main_menu() == Exit::Leave) leave();
+      // F1 to F7: the key's program runs over the screen as it stands, then the menu starts
+      // over in full, password included.
+      rt.run_child(kFunctionKeyPrograms[size_t(function_key - kFunctionKeyBase - 1)]);
+    }
+  }
+
+ private:
+  // Steps that every start and every start-over go through.
+  void start() {
+    rt.files.close_all();
+    common::load_hand_off_and_open_files(*this);
+    main_selection = reports_selection = maintenance_selection = 1;
+    main_drawn = reports_drawn = maintenance_drawn = 0;
+    access_password_record = kMenuPasswordRecord;
+    common::check_access_password(*this);
+    if (access_refused == 1) {
+      // A refused password leaves without the common folder's leaving program.
+      rt.files.close_all();
+      common::set_system_state_left(*this);
+      rt.replace(build_.successor);
+    }
+  }
+
+  void draw_screen() {
+    rt.screen.color(7, 0);
+    rt.screen.cls();
+    draw_menu_frame(rt);
+    header_title = "PLANEACION DE COCINA Y BAR";
+    header_subtitle = "Men\xA3 Principal";
+    common::draw_screen_header(*this);
+    rt.screen.color(7, 0);
+    draw_function_key_bar(rt, kKeyBarRow, kKeyLabels);
+  }
+
+  // Calls the kit for one menu, with its texts assigned afresh (each call pads them again)
+  // and its box given anew (the kit changes the top row it is given).
+  void choose(const MenuShape& m, int& selection, int& drawn) {
+    for (int i = 1; i <= m.count; ++i) menu_items[size_t(i)] = std::string(m.texts[size_t(i - 1)]);
+    int top = m.top;
+    choose_menu_item(rt, menu_items, top, m.left, m.bottom, m.right, m.count, kStyleSingle, selection, drawn,
+                     menu_result);
+    drawn = 0;
+    // The child programs find the cursor visible at the start of row 2; nothing on the
+    // screen changes.
+    rt.screen.locate(1, 1);
+    rt.screen.show_cursor(true);
+    rt.screen.new_line();
+  }
+
+  Exit after_function_key(int selection) {
+    function_key = selection;
+    return function_key == kLeaveKey ? Exit::Leave : Exit::FunctionKey;
+  }
+
+  Exit main_menu() {
+    for (;;) {
+      choose(kMainMenu, main_selection, main_drawn);
+      if (menu_result == kResultEsc) return Exit::Leave;
+      common::save_screen(*this, 1, screen_buffer);
+      if (main_selection > kFunctionKeyBase) return after_function_key(main_selection);
+      if (main_selection <= 3) {
+        rt.run_child(kMainMenu.programs[size_t(main_selection - 1)]);
+        common::restore_screen(*this, 1, screen_buffer);
+        continue;
+      }
+      Exit e = main_selection == 4 ? sub_menu(kReportsMenu, reports_selection, reports_drawn)
+                                   : sub_menu(kMaintenanceMenu, maintenance_selection, maintenance_drawn);
+      if (e != Exit::BackToMain) return e;
+    }
+  }
+
+  Exit sub_menu(const MenuShape& m, int& selection, int& drawn) {
+    for (;;) {
+      // The screen still shows the main menu with its entry lit.
+      common::save_screen(*this, 1, screen_buffer);
+      choose(m, selection, drawn);
+      if (menu_result == kResultEsc) {
+        common::restore_screen(*this, 1, screen_buffer);
+        main_drawn = 1;
+        return Exit::BackToMain;
+      }
+      if (selection > kFunctionKeyBase) return after_function_key(selection);
+      rt.run_child(m.programs[size_t(selection - 1)]);
+      common::restore_screen(*this, 1, screen_buffer);
+      main_drawn = 1;
+    }
+  }
+
+  [[noreturn]] void leave() {
+    rt.files.close_all();
+    common::set_system_state_left(*this);
+    rt.run_child(kLeaveProgram);
+    rt.replace(build_.successor);
+  }
+
+  const MenuBuild& build_;
+  int main_selection = 1, main_drawn = 0;
+  int reports_selection = 1, reports_drawn = 0;
+  int maintenance_selection = 1, maintenance_drawn = 0;
+  int menu_result = 0;
+  int function_key = 0;
+  MenuItems menu_items;
+};
+
+}  // namespace
+
+void run(plat::Runtime& rt, const MenuBuild& build) {
+  MenuProgram program(rt, build);
+  program.run_main_menu();
+}
+
+}  // namespace menu

@@ -1,0 +1,341 @@
+#include "portal/portal.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/context.hpp"
+#include "common/dates.hpp"
+#include "common/edlgrl.hpp"
+#include "common/records.hpp"
+#include "common/status_line.hpp"
+#include "plat/fields.hpp"
+#include "portal/title_screens.hpp"
+
+namespace portal {
+
+namespace {
+
+namespace fileno = common::fileno;
+using plat::OpenMode;
+
+constexpr std::string_view kBridgeProgram = "\\VRNKMN2\\PUENTE";
+constexpr std::string_view kMenuProgram = "\\PORTAL2\\MENUPR";
+
+constexpr int kPrinterWidth = 150;
+constexpr int kPasswordLength = 4;
+constexpr int kPasswordTries = 2;
+constexpr int kCompanyNameWidth = 35;
+
+// Control record bytes 260-271 (the three percentages) go into hand-off bytes 145-156 exactly
+// as stored: a real read and written again could change bytes that are no number (a slot of
+// blanks would come back as zeros).
+constexpr int kControlPercentagesPos = 260;
+constexpr int kHandOffPercentagesPos = 145;
+constexpr int kPercentagesLength = 12;
+
+constexpr std::string_view kDatePlaceholder = "aammdd";
+const std::string kNoDate(6, ' ');
+
+// The value written over the start of the old text of a field, so that the bytes behind a
+// shorter value keep what the record held.
+std::string overlay(std::string old, std::string_view value) {
+  size_t n = std::min(old.size(), value.size());
+  std::copy_n(value.begin(), n, old.begin());
+  return old;
+}
+
+// Overwrites a string's bytes before it is dropped, so that a password leaves no copy behind.
+void wipe(std::string& s) {
+  std::fill(s.begin(), s.end(), '\0');
+  s.clear();
+}
+
+class PortalProgram : public common::Context {
+ public:
+  explicit PortalProgram(plat::Runtime& runtime) : Context(runtime) {}
+  ~PortalProgram() override { wipe(system_password_); }
+
+  void enter_system() {
+    rt.files.open(fileno::kColours, common::kColoursName, common::ColourRecord::kLength, OpenMode::Existing);
+    rt.files.get(fileno::kColours, 1);
+    colour_settings = common::ColourRecord{rt.files.buffer(fileno::kColours)}.colour_settings();
+    rt.files.close(fileno::kColours);
+
+    read_system_state();
+    if (system_state_ == "1") reenter_without_sign_on();
+
+    show_banner_screen(rt);
+    hold_title_screen(rt);
+    rt.printer.set_width(kPrinterWidth);
+    show_notice_screen(rt);
+    hold_title_screen(rt);
+    read_data_file_list();
+    open_data_files();
+    sign_on();
+  }
+
+ private:
+  void read_system_state() {
+    rt.files.open(fileno::kControlFiles, common::kSystemStateName, common::SystemStateRecord::kLength,
+                  OpenMode::Create);
+    rt.files.get(fileno::kControlFiles, 1);
+    system_state_ =
+        std::string(1, char(common::SystemStateRecord{rt.files.buffer(fileno::kControlFiles)}.system_state()));
+    rt.files.close(fileno::kControlFiles);
+  }
+
+  void set_system_state_working() {
+    rt.files.open(fileno::kControlFiles, common::kSystemStateName, common::SystemStateRecord::kLength,
+                  OpenMode::Create);
+    rt.files.get(fileno::kControlFiles, 1);
+    system_state_ = "0";
+    common::SystemStateRecord{rt.files.buffer(fileno::kControlFiles)}.set_system_state('0');
+    rt.files.put(fileno::kControlFiles, 1);
+    rt.files.close(fileno::kControlFiles);
+  }
+
+  // Leaves "VORENA.KMN" open until the date of the day is settled.
+  void read_data_file_list() {
+    rt.files.open(fileno::kDataFileList, common::kDataFileListName, common::DataFileListRecord::kLength,
+                  OpenMode::Existing);
+    rt.files.get(fileno::kDataFileList, 1);
+    common::DataFileListRecord list{rt.files.buffer(fileno::kDataFileList)};
+    ingredient_file_name = list.ingredient_file_name();
+    parameters_file_name = list.parameters_file_name();
+    type4_file_name = list.type4_file_name();
+    concept_file_name = list.concept_file_name();
+    fifth_file_name = list.fifth_file_name();
+    type5_file_name = list.type5_file_name();
+    parameters_record_number = 1;
+  }
+
+  void open_data_files() {
+    rt.files.open(fileno::kIngredients, ingredient_file_name, common::IngredientRecord::kLength, OpenMode::Existing);
+    rt.files.open(fileno::kParameters, parameters_file_name, common::ControlRecord::kLength, OpenMode::Existing);
+    rt.files.open(fileno::kType4, type4_file_name, common::SubRecipeRecord::kLength, OpenMode::Existing);
+    rt.files.open(fileno::kConcepts, concept_file_name, common::ConceptRecord::kLength, OpenMode::Existing);
+    rt.files.open(fileno::kFifth, fifth_file_name, common::FifthFileRecord::kLength, OpenMode::Existing);
+    rt.files.open(fileno::kType5, type5_file_name, common::SubRecipeRecord::kLength, OpenMode::Existing);
+    rt.files.get(fileno::kParameters, uint32_t(parameters_record_number));
+
+    auto rec = rt.files.buffer(fileno::kParameters);
+    common::ControlRecord control{rec};
+    // The name is cut behind its last non-blank character; a name of blanks only stays whole
+    // and counts as one character.
+    std::string name = control.company_name();
+    size_t len = name.size();
+    while (len > 0 && name[len - 1] == ' ') --len;
+    if (len == 0) {
+      company_name = std::string(size_t(kCompanyNameWidth), ' ');
+      company_name_length = 1;
+    } else {
+      company_name = name.substr(0, len);
+      company_name_length = double(len);
+    }
+    system_password_ = control.system_password();
+    uh_pct = control.uh_pct();
+    ind_pct = control.ind_pct();
+    iva_pct = control.iva_pct();
+    std::copy_n(rec.begin() + (kControlPercentagesPos - 1), kPercentagesLength, percentage_bytes_.begin());
+    spare_switch = control.spare_switch();
+    short_description_switch = control.short_description_switch();
+    recipe_costing_switch = control.recipe_costing_switch();
+  }
+
+  void take_dimensions() {
+    common::ControlRecord control{rt.files.buffer(fileno::kParameters)};
+    common::set_dimensions(*this, control.dimensions());
+    spare_integer = 0;
+  }
+
+  void sign_on() {
+    draw_sign_on_frame(rt);
+    put_at(3, 2, "CLAVE DEL SISTEMA", 0, 7);
+    put_at(3, 27, company_name, 15, 7);
+    put_at(2, 20, "\xDA\xC4\xBF", 15, 7);
+    put_at(3, 20, "\xB3 \xB3", 15, 7);
+    put_at(4, 20, "\xC0\xC4\xD9", 15, 7);
+    put_at(3, 22, "\xB3", 0, 7);
+    put_at(4, 21, "\xC4\xD9", 0, 7);
+
+    ask_system_password();
+    ask_date_of_the_day();
+
+    take_dimensions();
+    rt.files.close(fileno::kDataFileList);
+    // The data files stay open while the bridge program runs; the screen is left as it is.
+    rt.run_child(kBridgeProgram);
+    rt.screen.color(7, 0);
+    rt.screen.locate(23, 1);
+    rt.screen.print(std::string(80, ' '));
+    start_menu();
+  }
+
+  // Four keystrokes, not shown, compared byte for byte; the second wrong password ends the
+  // program with nothing written.
+  void ask_system_password() {
+    for (int wrong = 0;;) {
+      help_text = " Indique su clave confidencial de acceso al sistema de inventarios.";
+      common::show_help_line(*this);
+      put_at(3, 21, " ", 15, 1);
+      rt.screen.locate(3, 21);
+      rt.screen.show_cursor(true);
+
+      std::string typed;
+      for (int i = 0; i < kPasswordLength; ++i) typed += rt.keyboard.wait().text();
+      bool admitted = typed == system_password_;
+      wipe(typed);
+      if (admitted) break;
+
+      rt.screen.beep();
+      put_at(2, 60, "CLAVE INVALIDA   ", 15, 7);
+      if (++wrong == kPasswordTries) {
+        rt.screen.color(7, 0);
+        rt.files.close_all();
+        rt.end_program();
+      }
+      rt.screen.color(7, 0);
+    }
+    wipe(system_password_);
+  }
+
+  void ask_date_of_the_day() {
+    today_date = std::string(kDatePlaceholder);
+    for (;;) {
+      put_at(6, 2, "FECHA DE HOY     ", 0, 7);
+      put_at(6, 21, kDatePlaceholder, 15, 1);
+      put_at(5, 20, "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xBF", 15, 7);
+      put_at(6, 20, "\xB3      \xB3", 15, 7);
+      put_at(7, 20, "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xD9", 15, 7);
+      put_at(6, 27, "\xB3", 0, 7);
+      put_at(7, 21, "\xC4\xC4\xC4\xC4\xC4\xC4\xD9", 0, 7);
+      help_text = " aammdd, aa=a\xA4o, mm=mes, dd=dia.  Enter = fecha de la computadora.";
+      common::show_help_line(*this);
+
+      field_text = today_date == kNoDate ? std::string() : today_date;
+      rt.screen.color(15, 1);
+      field_row = 6;
+      field_col = 21;
+      field_width = 6;
+      field_kind = 1;
+      common::edit_field(*this, field_col, field_row, field_width, field_text, field_exit_key);
+      if (field_exit_key == plat::keys::kEsc || field_exit_key == plat::keys::kUp) {
+        rt.screen.color(7, 0);
+        rt.files.close_all();
+        rt.end_program();
+      }
+
+      std::string text = field_text;
+      if (text.empty() || text == kDatePlaceholder) text = computer_date();
+      today_date = text;
+      date_text = text;
+      common::validate_date(*this);
+      if (check_failed == 1) {
+        rt.screen.beep();
+        today_date = kNoDate;
+        continue;
+      }
+      common::get_month_abbreviation(*this);
+      today_day = date_day;
+      today_month_name = date_month;
+      today_year = date_year;
+      rt.screen.color(7, 0);
+      return;
+    }
+  }
+
+  // The machine's date as yymmdd.
+  std::string computer_date() {
+    std::string d = rt.date_text();  // MM-DD-YYYY
+    return d.substr(8, 2) + d.substr(0, 2) + d.substr(3, 2);
+  }
+
+  // Nothing is drawn and no program is started: the menu takes over at once with the date
+  // that the interface program left, as it is stored.
+  [[noreturn]] void reenter_without_sign_on() {
+    rt.printer.set_width(kPrinterWidth);
+    read_data_file_list();
+    open_data_files();
+    wipe(system_password_);
+
+    rt.files.open(fileno::kControlFiles, common::kInterfaceDateName, common::InterfaceDateRecord::kLength,
+                  OpenMode::Existing);
+    rt.files.get(fileno::kControlFiles, 1);
+    common::InterfaceDateRecord date{rt.files.buffer(fileno::kControlFiles)};
+    today_date = date.today_date();
+    today_day = date.today_day();
+    today_month_name = date.today_month_name();
+    today_year = date.today_year();
+    rt.files.close(fileno::kControlFiles);
+
+    take_dimensions();
+    rt.files.close(fileno::kDataFileList);
+    start_menu();
+  }
+
+  [[noreturn]] void start_menu() {
+    write_hand_off_record();
+    set_system_state_working();
+    rt.files.close_all();
+    rt.replace(kMenuProgram);
+  }
+
+  // Reads the record, writes each value over the start of its field and writes the record
+  // back: bytes 207-220 and the bytes behind a shorter company name keep their old content.
+  void write_hand_off_record() {
+    rt.files.open(fileno::kHandOff, common::kHandOffName, common::HandOffRecord::kLength, OpenMode::Create);
+    rt.files.get(fileno::kHandOff, 1);
+    auto rec = rt.files.buffer(fileno::kHandOff);
+    common::HandOffRecord h{rec};
+
+    h.set_parameters_record_number(int16_t(parameters_record_number));
+    h.set_company_name_length(int16_t(company_name_length));
+    h.set_spare_integer(int16_t(spare_integer));
+    h.set_company_name(overlay(h.company_name(), company_name));
+    common::CodeDimensions dims = common::dimensions_of(*this);
+    for (int i = 1; i <= common::kDimensionCount; ++i) h.set_dimension(i, int16_t(dims.at(i)));
+    h.set_today_day(overlay(h.today_day(), today_day));
+    h.set_today_month_name(overlay(h.today_month_name(), today_month_name));
+    h.set_today_year(overlay(h.today_year(), today_year));
+    h.set_ingredient_file_name(overlay(h.ingredient_file_name(), ingredient_file_name));
+    h.set_parameters_file_name(overlay(h.parameters_file_name(), parameters_file_name));
+    h.set_type4_file_name(overlay(h.type4_file_name(), type4_file_name));
+    h.set_concept_file_name(overlay(h.concept_file_name(), concept_file_name));
+    h.set_fifth_file_name(overlay(h.fifth_file_name(), fifth_file_name));
+    h.set_type5_file_name(overlay(h.type5_file_name(), type5_file_name));
+    std::copy(percentage_bytes_.begin(), percentage_bytes_.end(), rec.begin() + (kHandOffPercentagesPos - 1));
+    h.set_spare_switch(overlay(h.spare_switch(), spare_switch));
+    h.set_short_description_switch(overlay(h.short_description_switch(), short_description_switch));
+    h.set_recipe_costing_switch(overlay(h.recipe_costing_switch(), recipe_costing_switch));
+    h.set_colour_settings(overlay(h.colour_settings(), colour_settings));
+    h.set_spare_single(float(spare_single));
+    h.set_today_date(overlay(h.today_date(), today_date));
+    h.set_filler(std::string(30, ' '));
+
+    rt.files.put(fileno::kHandOff, 1);
+    rt.files.close(fileno::kHandOff);
+  }
+
+  void put_at(int row, int col, std::string_view text, int fg, int bg) {
+    rt.screen.color(fg, bg);
+    rt.screen.locate(row, col);
+    rt.screen.print(text);
+  }
+
+  std::string system_state_;
+  // Compared with what is typed; never shown, logged or written anywhere.
+  std::string system_password_;
+  std::array<uint8_t, kPercentagesLength> percentage_bytes_{};
+};
+
+}  // namespace
+
+void run(plat::Runtime& rt) {
+  PortalProgram program(rt);
+  program.enter_system();
+}
+
+}  // namespace portal
