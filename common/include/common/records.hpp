@@ -19,8 +19,25 @@ namespace common {
 
 struct Context;
 
-// Value of the status byte that marks a slot without a record.
+// Value of the status byte that marks a slot without a record, and the byte's position in
+// every catalogue layout.
 constexpr uint8_t kEmptySlot = 255;
+constexpr int kSlotStatusPos = 8;
+
+// What every record view holds: the record bytes `b` (normally a file's record buffer). The
+// view must cover the whole record, or a field would run past the buffer; a shorter buffer is a
+// caller's slip and is refused with std::length_error.
+struct RecordView {
+  plat::Bytes b;
+
+ protected:
+  RecordView(plat::Bytes bytes, int length);
+};
+
+// Position of the 1-based element i (of `count`) of a repeated field that starts at `first`,
+// each element `size` bytes. An index outside the field is a caller's slip, never a write
+// beside the field: it is refused with std::out_of_range.
+int repeated_field_pos(int first, int size, int i, int count);
 
 // Names of the fixed control files (current folder).
 constexpr std::string_view kDataFileListName = "VORENA.KMN";
@@ -29,6 +46,7 @@ constexpr std::string_view kSystemStateName = "SISTEMA.KMN";
 constexpr std::string_view kAccessPasswordsName = "PSWACC.KMN";
 constexpr std::string_view kColoursName = "COLORS.KMN";
 constexpr std::string_view kInterfaceDateName = "FECHQRN.KMN";
+constexpr std::string_view kProcessFlagsName = "VRNCRT.GRL";
 
 // Each program's record in "PSWACC.KMN".
 namespace pswrec {

@@ -1,0 +1,253 @@
+// CUAINS: program start, the warning and confirmation, the check of the last sales date, the
+// export file with its header rows, the reset of the current consumption, and the end.
+#include "quantify/cuains/cuains.hpp"
+
+#include "common/dates.hpp"
+#include "common/startup.hpp"
+#include "common/status_line.hpp"
+#include "plat/numfmt.hpp"
+
+namespace cuains {
+
+using common::fileno::kCentreSales;
+using common::fileno::kConcepts;
+using common::fileno::kConsumption;
+using common::fileno::kDataFileList;
+using common::fileno::kIngredients;
+using common::fileno::kLocations;
+using common::fileno::kParameters;
+using common::fileno::kPlu;
+using common::fileno::kTitles;
+using common::fileno::kTsa;
+using common::fileno::kType4;
+using common::fileno::kType5;
+
+namespace {
+
+constexpr int kStatusRow = 23;
+constexpr int kProgressCol = 70;
+constexpr int kPrinterLineWidth = 150;
+
+}  // namespace
+
+void run(plat::Runtime& rt, const RunOptions& options) {
+  Cuains program(rt, options);
+  program.quantify_ingredients();
+}
+
+Cuains::Cuains(plat::Runtime& runtime, const RunOptions& options)
+    : Context(runtime), options_(options), frame_(*this, [this] { print_quantification_header(); }) {}
+
+void Cuains::get(int file, long long recno) {
+  rt.files.get(file, uint32_t(recno));
+  count_read();
+}
+
+void Cuains::put(int file, long long recno) {
+  rt.files.put(file, uint32_t(recno));
+  if (options_.counts) ++options_.counts->writes;
+}
+
+void Cuains::count_read() {
+  if (options_.counts) ++options_.counts->reads;
+}
+
+void Cuains::quantify_ingredients() {
+  common::install_trap_error(*this);
+  access_password_record = common::pswrec::kCuains;
+  common::check_access_password(*this);
+  common::end_when_access_refused(*this);
+
+  take_date_of_the_day();
+  rt.printer.set_width(kPrinterLineWidth);
+  open_files();
+  read_parameters();
+  rt.files.close(kDataFileList);
+
+  run_quantification();
+  if (run_stopped_) {
+    // The run did nothing: the user must see why, not the ordinary end message of a run that
+    // worked.
+    status_message = "LA ULTIMA FECHA " + last_sales_date_ + ", DE VENTA ES INCORRECTA";
+    common::end_run_with_message(*this);
+  }
+  print_quantification_report();
+  status_message = "Fin de proceso...    ";
+  common::end_run_with_message(*this);
+}
+
+void Cuains::take_date_of_the_day() {
+  // The machine gives "MM-DD-YYYY"; the date routines work on "yymmdd".
+  const std::string today = rt.date_text();
+  date_text = today.size() >= 10 ? today.substr(8, 2) + today.substr(0, 2) + today.substr(3, 2) : today;
+  common::validate_date(*this);
+  if (check_failed == 0) {
+    common::get_month_abbreviation(*this);
+    run_day_ = date_day;
+    run_month_name_ = date_month;
+    run_year_ = date_year;
+  } else {
+    run_day_ = "01";
+    run_month_name_ = "Jun";
+    run_year_ = "93";
+  }
+  today_day = run_day_;
+  today_month_name = run_month_name_;
+  today_year = run_year_;
+}
+
+void Cuains::open_files() {
+  auto& f = rt.files;
+  // The list of data-file names belongs to the installation: without it there is nothing to
+  // quantify, and an empty list made up here would only name files that do not exist.
+  f.open(kDataFileList, common::kDataFileListName, common::DataFileListRecord::kLength, plat::OpenMode::Existing);
+  get(kDataFileList, 1);
+  {
+    const common::DataFileListRecord list{f.buffer(kDataFileList)};
+    ingredient_file_name = list.ingredient_file_name();
+    type4_file_name = list.type4_file_name();
+    concept_file_name = list.concept_file_name();
+    fifth_file_name = list.fifth_file_name();
+    parameters_file_name = list.parameters_file_name();
+    type5_file_name = list.type5_file_name();
+  }
+  common::open_data_files(*this);
+  f.open(kCentreSales, common::lcc_file_name(concept_file_name), common::LccRecord::kLength);
+  f.open(kLocations, common::vpl_file_name(concept_file_name), common::VplRecord::kLength);
+  f.open(kConsumption, common::lci_file_name(ingredient_file_name), common::LciRecord::kLength);
+  f.open(kTitles, common::tit_file_name(ingredient_file_name), common::TitRecord::kLength);
+  f.open(kTsa, common::tsa_file_name(ingredient_file_name), common::TsaRecord::kLength);
+  f.open(kPlu, common::plc_file_name(concept_file_name), common::PlcRecord::kLength);
+}
+
+void Cuains::read_parameters() {
+  get(kParameters, 1);
+  const common::ControlRecord c{rt.files.buffer(kParameters)};
+  const std::string name = c.company_name();
+  // An all-blank name stays as it is: the header centres its 35 blanks.
+  company_name = plat::rtrim(name).empty() ? name : plat::rtrim(name);
+  common::set_dimensions(*this, c.dimensions());
+  report_unit_ = c.report_unit();
+  include_waste_ = c.include_waste();
+  dims_ = common::dimensions_of(*this);
+  n_ing_ = common::ingredient_slot_count(dims_);
+  n_con_ = common::concept_slot_count(dims_);
+}
+
+void Cuains::show_status(std::string_view text) {
+  common::clear_status_row(*this, 16, 15);
+  rt.screen.color(16, 15);
+  rt.screen.locate(kStatusRow, 2);
+  rt.screen.print(text);
+}
+
+void Cuains::show_progress(double i, double n, std::string_view picture) {
+  rt.screen.color(16, 15);
+  rt.screen.locate(kStatusRow, kProgressCol);
+  rt.screen.print(plat::format_using(picture, {i * 100 / n}));
+}
+
+void Cuains::draw_warning_box() {
+  plat::Screen& s = rt.screen;
+  const std::string rule(54, '\xC4');
+  static constexpr const char* kLines[] = {
+      "\xB3      CUIDADO!!!... ESTE PROCESO ES MUY DELICADO      \xB3",
+      "\xB3 El sistema cuantificar\xA0 todos los insumos requeridos \xB3",
+      "\xB3 en la venta capturada !!! Se crea archivo CUAxxx.CSV \xB3",
+      "\xB3 Se recomienda obtener un respaldo, como seguridad... \xB3",
+      "\xB3 !!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!   \xB3",
+      "\xB3 Si no est\xA0 seguro, presione la tecla C.              \xB3",
+  };
+  s.color(15, 7);
+  s.locate(9, 10);
+  s.print("\xDA" + rule + "\xBF");
+  for (int i = 0; i < 6; ++i) {
+    s.locate(10 + i, 10);
+    s.print(kLines[i]);
+  }
+  s.locate(16, 10);
+  s.print("\xC0" + rule + "\xD9");
+  s.color(16, 15);
+  s.locate(10, 15);
+  s.print(" CUIDADO!!!... ESTE PROCESO ES MUY DELICADO ");
+  s.color(4, 7);
+  s.locate(14, 12);
+  s.print("!!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!");
+  // The dark right and bottom edges make the box stand out.
+  s.color(0, 7);
+  for (int row = 10; row <= 15; ++row) {
+    s.locate(row, 65);
+    s.print("\xB3");
+  }
+  s.locate(16, 11);
+  s.print(rule + "\xD9");
+}
+
+void Cuains::run_quantification() {
+  common::run_inventory_program(*this);
+  header_title = "PLANEACION DE COCINA Y BAR";
+  centre_width = 79;
+  header_subtitle = "Cuantificar insumos";
+  common::draw_screen_header(*this);
+  draw_warning_box();
+
+  for (;;) {
+    common::ask_save_cancel_back(*this);
+    if (answer_key == "\x1b" || answer_key == "C" || answer_key == "c") {
+      status_message = "Proceso cancelado... ";
+      common::end_run_with_message(*this);
+    }
+    if (answer_key == "1") break;
+    common::warn_invalid(*this);
+  }
+
+  get(kParameters, 1);
+  last_sales_date_ = common::ControlRecord{rt.files.buffer(kParameters)}.last_sales_date();
+  sales_month_ = int(plat::text_value(last_sales_date_.substr(2, 2)));
+  date_text = last_sales_date_;
+  common::validate_date(*this);
+  if (check_failed != 0) {
+    rt.printer.print("*** LA ULTIMA FECHA " + last_sales_date_ + ", DE VENTA ES INCORRECTA");
+    rt.printer.end_line();
+    run_stopped_ = true;
+    return;
+  }
+  common::get_month_abbreviation(*this);
+  sales_day_ = date_day;
+  sales_month_name_ = date_month;
+  sales_year_ = date_year;
+
+  show_status("Inicializando almacenes, favor de esperar...");
+  open_export();
+  reset_current_consumption();
+  show_status("Cuantificando insumos, favor de esperar...");
+  quantify_sales();
+}
+
+void Cuains::open_export() {
+  // Opened, closed, deleted and opened again: whatever an earlier run or another program left
+  // under the name, the export starts empty.
+  export_name_ = common::cua_csv_file_name(ingredient_file_name);
+  rt.seq.open_output(kExportFile, export_name_);
+  rt.seq.close(kExportFile);
+  rt.files.kill(export_name_);
+  rt.seq.open_output(kExportFile, export_name_);
+  const std::string today = run_day_ + "-" + run_month_name_ + "-" + run_year_;
+  write_export(common::cua_title_row(today));
+  write_export(common::cua_company_row(company_name));
+  write_export(common::cua_sales_date_row(sales_day_ + "-" + sales_month_name_ + "-" + sales_year_));
+  write_export(common::cua_column_names_row());
+}
+
+void Cuains::write_export(const std::string& bytes) { rt.seq.write(kExportFile, bytes); }
+
+void Cuains::reset_current_consumption() {
+  for (long long i = 1; i <= (long long)n_ing_; ++i) {
+    show_progress(double(i), n_ing_, "###.##%   ");
+    get(kConsumption, i);
+    common::LciRecord{rt.files.buffer(kConsumption)}.zero_warehouse_consumption();
+    put(kConsumption, i);
+  }
+}
+
+}  // namespace cuains

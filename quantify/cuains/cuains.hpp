@@ -1,0 +1,173 @@
+// CUAINS, the quantification: the captured sales of every concept and centre are exploded
+// through the recipes into the consumption of ingredients per warehouse (the sales of centre k
+// become the consumption of warehouse k), then the consumption report is printed and the CSV
+// export completed.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/context.hpp"
+#include "common/print_frame.hpp"
+#include "common/records.hpp"
+#include "common/records_quantify.hpp"
+#include "plat/runtime.hpp"
+
+namespace cuains {
+
+// Record reads and writes of a run (the data files, the consumption file and the sales file).
+struct IoCounts {
+  long long reads = 0;
+  long long writes = 0;
+};
+
+struct RunOptions {
+  // The explosion reads every catalogue record it needs and writes the consumption record at
+  // every addition, as the recipe walk meets them. Otherwise each catalogue record is read
+  // once, a concept's recipe is walked once for all its centres, and each consumption record
+  // touched is written once at the end of the explosion; the files, the report and the export
+  // come out byte for byte the same.
+  bool record_at_a_time = false;
+  // When given, the run's record reads and writes are added here.
+  IoCounts* counts = nullptr;
+};
+
+// The program's entry.
+void run(plat::Runtime& rt, const RunOptions& options = {});
+
+// File number of the CSV export among the sequential files.
+constexpr int kExportFile = 20;
+
+class Cuains : public common::Context {
+ public:
+  Cuains(plat::Runtime& runtime, const RunOptions& options);
+
+  void quantify_ingredients();
+
+ private:
+  // --- start and run ---
+  void take_date_of_the_day();
+  void open_files();
+  void read_parameters();
+  void run_quantification();
+  void draw_warning_box();
+  void show_status(std::string_view text);
+  void show_progress(double i, double n, std::string_view picture);
+  void open_export();
+  void reset_current_consumption();
+
+  // --- explosion ---
+  void quantify_sales();
+  void quantify_concept();
+  void quantify_recipe_section(int section);
+  void quantify_subrecipe4_lines(const common::SubRecipeRecord& r, double parent_quantity);
+  void quantify_subrecipe5_lines(const common::SubRecipeRecord& r, double parent_quantity);
+  void add_consumption();
+  void expand_line_subrecipe4(std::string_view code, float parent_quantity);
+  void expand_line_subrecipe5(std::string_view code, float parent_quantity);
+  bool find_ingredient(std::string_view code);
+  // The consumption factor of one recipe path, the waste added when the parameters say so.
+  float waste_adjusted(float q, float w) const;
+
+  // Catalogue records read once (the run without record_at_a_time).
+  struct SubRecipeLine {
+    char first = ' ';       // first character of the code
+    int slot = 0;           // ingredient (or, in a type-5, type-4 sub-recipe) record; 0 = none
+    float quantity = 0;
+  };
+  struct CachedSubRecipe {
+    bool empty = true;
+    std::vector<SubRecipeLine> lines;
+  };
+  const CachedSubRecipe* cached_subrecipe(int file, int slot);
+  bool cached_ingredient_present(int slot);
+  void walk_cached_subrecipe4(const CachedSubRecipe& s, float parent_quantity);
+  void walk_cached_subrecipe5(const CachedSubRecipe& s, float parent_quantity);
+  // One addition of a concept's walk: ingredient record and factor, applied to each centre.
+  struct Contribution {
+    int slot;
+    float factor;
+  };
+  struct CachedConsumption {
+    int slot = 0;
+    uint32_t touched = 0;  // bit k-1: warehouse k's current (and monthly) slot changed
+    std::array<uint8_t, common::LciRecord::kLength> bytes{};
+    std::array<uint64_t, 9> current{}, monthly{};  // raw bits of the values as they would be stored
+  };
+  void add_cached_consumption(int slot, int warehouse, double x);
+  void write_cached_consumption();
+
+  // --- report and export ---
+  void print_quantification_report();
+  void start_quantification_report();
+  bool begin_quantified_ingredient(long long i);
+  void print_quantified_ingredient(long long i);
+  bool read_quantified_consumption(long long i);
+  void convert_quantified_units();
+  void print_quantification_totals();
+  void print_quantification_header();
+  std::string get_quantified_type_title() const;
+  void print_type_subtotal();
+  double round4(double x);
+  void write_export(const std::string& bytes);
+
+  // Counted record access.
+  void get(int file, long long recno);
+  void put(int file, long long recno);
+  // A record read by a routine of the common library.
+  void count_read();
+
+  RunOptions options_;
+
+  // The date of the day of the run (day, month abbreviation, two-digit year).
+  std::string run_day_, run_month_name_, run_year_;
+  // Parameters as read at the program's start.
+  uint8_t report_unit_ = '0';
+  uint8_t include_waste_ = '0';
+  // The last sales date as read after the confirmation.
+  std::string last_sales_date_;
+  std::string sales_day_, sales_month_name_, sales_year_;
+  int sales_month_ = 0;
+  bool run_stopped_ = false;
+  std::string export_name_;
+  double n_ing_ = 0, n_con_ = 0;
+  bool cached_ = false;
+
+  // Parameters of one explosion step.
+  int warehouse_ = 0;
+  double quantity_sold_ = 0;
+  float line_quantity_ = 0;
+  float line_waste_pct_ = 0;
+  int ingredient_slot_ = 0;
+
+  // Catalogue sizes, for the check of recipe-line codes.
+  common::CodeDimensions dims_{};
+  double ingredient_records_ = 0, type4_records_ = 0, type5_records_ = 0;
+
+  // Caches of the run without record_at_a_time.
+  std::vector<int8_t> ingredient_status_;  // -1 unread, 0 present, 1 empty slot
+  std::vector<int32_t> subrecipe4_index_, subrecipe5_index_;
+  std::vector<CachedSubRecipe> subrecipes_;
+  std::vector<Contribution> contributions_;
+  std::vector<int32_t> consumption_index_;
+  std::vector<CachedConsumption> consumption_;
+
+  // Report state (the page state is the frame's).
+  common::PrintFrame frame_;
+  bool purchase_units_ = false;
+  std::string unit_name_;
+  std::string previous_type_ = "0", previous_group_ = "00";
+  std::string pending_title_;
+  bool title_pending_ = false;
+  std::string type_title_;
+  double type_count_ = 0, global_count_ = 0;
+  bool printed_ = false;
+  double cost_of_sale_ = 0;
+  std::array<double, 9> q_{};
+  double total_ = 0, analysis_total_ = 0, analysis_cost_ = 0, conversion_factor_ = 1;
+  std::string shown_unit_;
+};
+
+}  // namespace cuains

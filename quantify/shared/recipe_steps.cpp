@@ -1,0 +1,93 @@
+// The recipe-line steps shared by the quantification and the concept costing.
+#include "quantify/shared/recipe_steps.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "common/codes.hpp"
+
+namespace quantify {
+
+namespace {
+
+// The record number as the lookups round it, when group and number lie within the type's
+// dimensions and the file holds that record; else 0.
+int slot_within(double group, double number, double groups, double per_group, double slot, double file_records) {
+  if (!(group >= 1 && group <= groups && number >= 1 && number <= per_group)) return 0;
+  const double recno = std::nearbyint(slot);
+  if (!(recno >= 1 && recno <= file_records)) return 0;
+  return int(recno);
+}
+
+bool has_type(std::string_view code, double lo, double hi) {
+  if (code.size() != size_t(common::kKeyCodeLength)) return false;
+  const double t = common::code_type(code);
+  return t >= lo && t <= hi;
+}
+
+// Runs the walker over a copy of the sub-recipe, so that a walker which looks up further
+// records of the same file cannot change the lines under its own feet.
+double walk_copy(common::Context& cx, int file, double parent_quantity, const SubRecipeWalker& walker) {
+  std::array<uint8_t, common::SubRecipeRecord::kLength> copy{};
+  auto buf = cx.rt.files.buffer(file);
+  std::copy_n(buf.begin(), copy.size(), copy.begin());
+  const common::SubRecipeRecord r{plat::Bytes(copy)};
+  const double total = walker(r, parent_quantity);
+  cx.check_failed = 0;
+  return total;
+}
+
+}  // namespace
+
+int ingredient_line_slot(const common::CodeDimensions& d, std::string_view code, double file_records) {
+  if (!has_type(code, 1, 3)) return 0;
+  const int type = int(common::code_type(code));
+  return slot_within(common::code_group(code), common::code_number(code), d.groups(type), d.per_group(type),
+                     common::ingredient_slot(d, code), file_records);
+}
+
+int subrecipe4_line_slot(const common::CodeDimensions& d, std::string_view code, double file_records) {
+  if (!has_type(code, 4, 4)) return 0;
+  return slot_within(common::code_group(code), common::code_number(code), d.type4_groups, d.type4_per_group,
+                     common::subrecipe4_slot(d, code), file_records);
+}
+
+int subrecipe5_line_slot(const common::CodeDimensions& d, std::string_view code, double file_records) {
+  if (!has_type(code, 5, 5)) return 0;
+  return slot_within(common::code_group(code), common::code_number(code), d.type5_groups, d.type5_per_group,
+                     common::subrecipe5_slot(d, code), file_records);
+}
+
+void find_line_ingredient(common::Context& cx) {
+  const double records = cx.rt.files.record_count(common::fileno::kIngredients);
+  if (ingredient_line_slot(common::dimensions_of(cx), cx.code_to_find, records) == 0) {
+    cx.check_failed = 1;
+    return;
+  }
+  common::find_ingredient_record(cx);
+}
+
+double expand_subrecipe4_line(common::Context& cx, double parent_quantity, const SubRecipeWalker& walker) {
+  const double records = cx.rt.files.record_count(common::fileno::kType4);
+  if (subrecipe4_line_slot(common::dimensions_of(cx), cx.code_to_find, records) == 0) {
+    cx.check_failed = 1;
+    return 0;
+  }
+  common::find_subrecipe4_record(cx);
+  if (cx.check_failed == 1) return 0;
+  return walk_copy(cx, common::fileno::kType4, parent_quantity, walker);
+}
+
+double expand_subrecipe5_line(common::Context& cx, double parent_quantity, const SubRecipeWalker& walker) {
+  const double records = cx.rt.files.record_count(common::fileno::kType5);
+  if (subrecipe5_line_slot(common::dimensions_of(cx), cx.code_to_find, records) == 0) {
+    cx.check_failed = 1;
+    return 0;
+  }
+  common::find_subrecipe5_record(cx);
+  if (cx.check_failed == 1) return 0;
+  return walk_copy(cx, common::fileno::kType5, parent_quantity, walker);
+}
+
+}  // namespace quantify
