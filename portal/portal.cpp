@@ -58,6 +58,11 @@ class PortalProgram : public common::Context {
   explicit PortalProgram(plat::Runtime& runtime) : Context(runtime) {}
   ~PortalProgram() override { wipe(system_password_); }
 
+  // The colour record, the data-file list, the interface date and the data files belong to
+  // the installation and exist before the system runs: they are opened with
+  // OpenMode::Existing, so that a missing one ends the program with error 53 instead of
+  // leaving an empty file behind that would hide the fault from the next start. Only the
+  // system-state flag and the hand-off record are created when missing.
   void enter_system() {
     rt.files.open(fileno::kColours, common::kColoursName, common::ColourRecord::kLength, OpenMode::Existing);
     rt.files.get(fileno::kColours, 1);

@@ -108,6 +108,9 @@ void draw_raised_box(plat::Runtime& rt, int top, int col, int inner, const std::
 
 void draw_sign_on_frame(plat::Runtime& rt) {
   rt.screen.cls();
+  // The frame is a picture: no cursor blinks on it (the hold's writes would leave one below
+  // the frame) until a prompt puts its own in the field it asks for.
+  rt.screen.show_cursor(false);
   for (int r = 2; r <= 22; ++r) put_at(rt, r, 2, repeat(' ', 78), 7, 7);
   put_at(rt, 1, 1, std::string(1, kTopLeft) + repeat(kHorizontal, 78) + kTopRight, 15, 7);
   for (int r = 2; r <= 21; ++r) {

@@ -5,7 +5,8 @@
 
 namespace portal {
 
-// Clears the screen and draws the raised frame over rows 1-22 (rows 23-25 stay black).
+// Clears the screen and draws the raised frame over rows 1-22 (rows 23-25 stay black); the
+// cursor is hidden until a prompt shows it.
 void draw_sign_on_frame(plat::Runtime& rt);
 // The frame and the title screen's box with its picture.
 void show_banner_screen(plat::Runtime& rt);

@@ -40,8 +40,8 @@ void read_slot(Context& cx, int number, double slot, double& record_number) {
   record_number = recno;
   if (!(recno >= 1) || recno > double(cx.rt.files.record_count(number))) cx.rt.fail(plat::err::kBadRecordNumber);
   cx.rt.files.get(number, uint32_t(recno));
-  // The status byte sits at position 8 in every catalogue layout.
-  cx.check_failed = plat::get_c(cx.rt.files.buffer(number), 8) == kEmptySlot ? 1 : 0;
+  // The status byte sits at the same place in every catalogue layout.
+  cx.check_failed = plat::get_c(cx.rt.files.buffer(number), kSlotStatusPos) == kEmptySlot ? 1 : 0;
 }
 
 }  // namespace

@@ -166,12 +166,15 @@ void build_concept_index(Context& cx) {
   const size_t filter_length = cx.lookup_filter.size();
   double next = 1;
   const double last = cx.concept_groups * cx.concept_per_group;
+  // A slot beyond the end of a concept file shorter than its dimensions holds no concept: it
+  // reads as zero bytes, and listing it would offer a nameless entry whose code no prompt takes.
+  const double stored = double(files.record_count(fileno::kConcepts));
   for (double r = 1; r <= last; ++r) {
     files.get(fileno::kConcepts, uint32_t(r));
     ConceptRecord cpt(files.buffer(fileno::kConcepts));
     // Every slot counts for the progress, the skipped ones too.
     put_at(cx, 23, 70, 16, 15, plat::format_using("###.##%", {r * 100 / last}));
-    if (cpt.empty_slot() || cpt.key_code().substr(3, 4) == "0001") continue;
+    if (r > stored || cpt.empty_slot() || cpt.key_code().substr(3, 4) == "0001") continue;
     const std::string description = cpt.description();
     if (!unfiltered) {
       // The filter must lie within the first 32 characters of the description; case and

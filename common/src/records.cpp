@@ -24,20 +24,21 @@ std::string join(std::initializer_list<std::string_view> parts) {
   return r;
 }
 
-// A view of a record must cover the whole record: a shorter buffer would let a field run past
-// it. The file buffers are always exactly one record long, so this only catches a caller's slip.
-void check_length(plat::Bytes b, int length) {
+// Positions of repeated fields, as the layouts count them.
+int at(int first, int size, int i, int count) { return repeated_field_pos(first, size, i, count); }
+
+}  // namespace
+
+// ---- views ----
+
+RecordView::RecordView(plat::Bytes bytes, int length) : b(bytes) {
   if (b.size() < size_t(length)) throw std::length_error("record buffer shorter than its layout");
 }
 
-// Position of the 1-based element i (of `count`) of a repeated field starting at `first`, each
-// `size` bytes. An index outside the field is a caller's slip, never a write beside the field.
-int at(int first, int size, int i, int count) {
+int repeated_field_pos(int first, int size, int i, int count) {
   if (i < 1 || i > count) throw std::out_of_range("field index outside its repeated field");
   return first + size * (i - 1);
 }
-
-}  // namespace
 
 // ---- key code ----
 
@@ -180,21 +181,42 @@ double subrecipe5_slot_count(const CodeDimensions& d) { return d.type5_groups * 
 
 // ---- derived names ----
 
-std::string lcc_file_name(std::string_view n4) { return join({mid(n4, 1, 2), "LCC", mid(n4, 6, 7)}); }
-std::string vpl_file_name(std::string_view n4) { return join({mid(n4, 1, 2), "VPL", mid(n4, 6, 7)}); }
-std::string plc_file_name(std::string_view n4) { return join({mid(n4, 1, 2), "PLC", mid(n4, 6, 4), "JXT"}); }
-std::string lci_file_name(std::string_view n1) { return join({mid(n1, 1, 2), "LCI", mid(n1, 6, 7)}); }
-std::string tit_file_name(std::string_view n1) { return join({mid(n1, 1, 2), "TIT", mid(n1, 6, 4), "JXT"}); }
-std::string tsa_file_name(std::string_view n1) { return join({mid(n1, 1, 2), "TSA", mid(n1, 6, 4), "JXT"}); }
-std::string sub_file_name(std::string_view n1) { return join({"SUB", mid(n1, 6, 3), ".ALM"}); }
-std::string prefixed_sub_file_name(std::string_view n1) { return join({mid(n1, 1, 2), sub_file_name(n1)}); }
-std::string concept_index_file_name(std::string_view n1) { return join({"C:", "097", mid(n1, 6, 7)}); }
-std::string ingredient_index_file_name(std::string_view n1) { return join({"C:", "102", mid(n1, 6, 7)}); }
-std::string cua_csv_file_name(std::string_view n1) { return join({"CUA", mid(n1, 6, 3), ".CSV"}); }
-std::string backup_date_file_name(std::string_view n1) { return join({"FECHA", mid(n1, 9, 4)}); }
+std::string name_prefix(std::string_view n) { return std::string(mid(n, 1, 2)); }
+std::string file_tag(std::string_view n) { return std::string(mid(n, 3, 3)); }
+std::string installation_code(std::string_view n) { return std::string(mid(n, 6, 3)); }
+std::string name_extension(std::string_view n) { return std::string(mid(n, 9, 4)); }
+
+namespace {
+// The other file of the same installation: the data file's name with another tag.
+std::string retagged(std::string_view n, std::string_view tag) {
+  return join({name_prefix(n), tag, installation_code(n), name_extension(n)});
+}
+// The tag, the installation code and the extension's dot, then "JXT".
+std::string jxt_file_name(std::string_view n, std::string_view tag) {
+  return join({name_prefix(n), tag, mid(n, 6, 4), "JXT"});
+}
+}  // namespace
+
+std::string lcc_file_name(std::string_view n4) { return retagged(n4, "LCC"); }
+std::string vpl_file_name(std::string_view n4) { return retagged(n4, "VPL"); }
+std::string plc_file_name(std::string_view n4) { return jxt_file_name(n4, "PLC"); }
+std::string lci_file_name(std::string_view n1) { return retagged(n1, "LCI"); }
+std::string tit_file_name(std::string_view n1) { return jxt_file_name(n1, "TIT"); }
+std::string tsa_file_name(std::string_view n1) { return jxt_file_name(n1, "TSA"); }
+std::string sub_file_name(std::string_view n1) { return join({"SUB", installation_code(n1), ".ALM"}); }
+std::string prefixed_sub_file_name(std::string_view n1) { return join({name_prefix(n1), sub_file_name(n1)}); }
+std::string concept_index_file_name(std::string_view n1) {
+  return join({"C:", "097", installation_code(n1), name_extension(n1)});
+}
+std::string ingredient_index_file_name(std::string_view n1) {
+  return join({"C:", "102", installation_code(n1), name_extension(n1)});
+}
+std::string cua_csv_file_name(std::string_view n1) { return join({"CUA", installation_code(n1), ".CSV"}); }
+std::string backup_date_file_name(std::string_view n1) { return join({"FECHA", name_extension(n1)}); }
 
 // ---- accessor helpers ----
-// One line per field: the position and length live here and nowhere else.
+// One line per field: the position and length live here and nowhere else (the field sets that
+// several layouts share, the catalogue head and the dimension block, are in the header).
 
 #define VRN_TEXT(Rec, name, pos, len)                                                   \
   std::string Rec::name() const { return plat::get_text(b, pos, len); }                 \
@@ -212,37 +234,9 @@ std::string backup_date_file_name(std::string_view n1) { return join({"FECHA", m
   uint8_t Rec::name() const { return plat::get_c(b, pos); } \
   void Rec::set_##name(uint8_t v) { plat::put_c(b, pos, v); }
 
-// The twelve dimensions of a record whose dimension block starts at `first`.
-#define VRN_DIMENSIONS(Rec, first)                                                              \
-  int16_t Rec::dimension(int i) const { return plat::get_i2(b, at(first, 2, i, kDimensionCount)); }            \
-  void Rec::set_dimension(int i, int16_t v) { plat::put_i2(b, at(first, 2, i, kDimensionCount), v); }          \
-  CodeDimensions Rec::dimensions() const {                                                      \
-    CodeDimensions d;                                                                           \
-    for (int i = 1; i <= kDimensionCount; ++i) d.set(i, dimension(i));                          \
-    return d;                                                                                   \
-  }                                                                                             \
-  void Rec::set_dimensions(const CodeDimensions& d) {                                           \
-    for (int i = 1; i <= kDimensionCount; ++i) set_dimension(i, int16_t(d.at(i)));              \
-  }                                                                                             \
-  VRN_I2(Rec, raw_material_groups, first + 0)                                                   \
-  VRN_I2(Rec, raw_material_per_group, first + 2)                                                \
-  VRN_I2(Rec, labour_groups, first + 4)                                                         \
-  VRN_I2(Rec, labour_per_group, first + 6)                                                      \
-  VRN_I2(Rec, equipment_groups, first + 8)                                                      \
-  VRN_I2(Rec, equipment_per_group, first + 10)                                                  \
-  VRN_I2(Rec, type4_groups, first + 12)                                                         \
-  VRN_I2(Rec, type4_per_group, first + 14)                                                      \
-  VRN_I2(Rec, concept_groups, first + 16)                                                       \
-  VRN_I2(Rec, concept_per_group, first + 18)                                                    \
-  VRN_I2(Rec, type5_groups, first + 20)                                                         \
-  VRN_I2(Rec, type5_per_group, first + 22)
-
 // ---- ComponentLine ----
 
-ComponentLine::ComponentLine(plat::Bytes bytes) : b(bytes) {
-  check_length(b, kLength);
-  b = b.first(kLength);
-}
+ComponentLine::ComponentLine(plat::Bytes bytes) : RecordView(bytes, kLength) { b = b.first(kLength); }
 VRN_TEXT(ComponentLine, component_code, 1, 7)
 VRN_S4(ComponentLine, component_quantity, 8)
 
@@ -259,10 +253,6 @@ void put_line(plat::Bytes b, int first, int line, int count, std::string_view co
 
 // ---- IngredientRecord ----
 
-IngredientRecord::IngredientRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
-VRN_TEXT(IngredientRecord, key_code, 1, 7)
-VRN_C(IngredientRecord, slot_status, 8)
-VRN_TEXT(IngredientRecord, description, 9, 45)
 VRN_TEXT(IngredientRecord, purchase_unit, 54, 4)
 VRN_D8(IngredientRecord, purchase_unit_cost, 58)
 VRN_TEXT(IngredientRecord, analysis_unit, 66, 4)
@@ -276,9 +266,7 @@ double IngredientRecord::conversion_factor_used() const {
 
 // ---- ControlRecord ----
 
-ControlRecord::ControlRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
 VRN_TEXT(ControlRecord, company_name, 1, 35)
-VRN_DIMENSIONS(ControlRecord, 36)
 VRN_TEXT(ControlRecord, system_password, 60, 4)
 VRN_S4(ControlRecord, uh_pct, 260)
 VRN_S4(ControlRecord, ind_pct, 264)
@@ -298,10 +286,6 @@ VRN_TEXT(ControlRecord, report_flags, 318, 10)
 
 // ---- SubRecipeRecord ----
 
-SubRecipeRecord::SubRecipeRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
-VRN_TEXT(SubRecipeRecord, key_code, 1, 7)
-VRN_C(SubRecipeRecord, slot_status, 8)
-VRN_TEXT(SubRecipeRecord, description, 9, 38)
 VRN_TEXT(SubRecipeRecord, sub_recipe_unit, 47, 4)
 ComponentLine SubRecipeRecord::component_lines(int line) const { return line_at(b, 51, line, kLines); }
 void SubRecipeRecord::set_component_lines(int line, std::string_view code, float quantity) {
@@ -310,10 +294,6 @@ void SubRecipeRecord::set_component_lines(int line, std::string_view code, float
 
 // ---- ConceptRecord ----
 
-ConceptRecord::ConceptRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
-VRN_TEXT(ConceptRecord, key_code, 1, 7)
-VRN_C(ConceptRecord, slot_status, 8)
-VRN_TEXT(ConceptRecord, description, 9, 192)
 std::string ConceptRecord::description_line(int line) const { return plat::get_text(b, at(9, 64, line, 3), 64); }
 void ConceptRecord::set_description_line(int line, std::string_view v) { plat::put_text(b, at(9, 64, line, 3), 64, v); }
 VRN_TEXT(ConceptRecord, sale_unit, 201, 4)
@@ -341,13 +321,8 @@ VRN_D8(ConceptRecord, unit_cost, 634)
 VRN_TEXT(ConceptRecord, concept_class, 658, 8)
 VRN_D8(ConceptRecord, sale_price, 666)
 
-// ---- FifthFileRecord ----
-
-FifthFileRecord::FifthFileRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
-
 // ---- DataFileListRecord ----
 
-DataFileListRecord::DataFileListRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
 VRN_TEXT(DataFileListRecord, ingredient_file_name, 1, 12)
 VRN_TEXT(DataFileListRecord, type4_file_name, 13, 12)
 VRN_TEXT(DataFileListRecord, concept_file_name, 25, 12)
@@ -357,12 +332,10 @@ VRN_TEXT(DataFileListRecord, type5_file_name, 61, 12)
 
 // ---- HandOffRecord ----
 
-HandOffRecord::HandOffRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
 VRN_I2(HandOffRecord, parameters_record_number, 1)
 VRN_I2(HandOffRecord, company_name_length, 3)
 VRN_I2(HandOffRecord, spare_integer, 5)
 VRN_TEXT(HandOffRecord, company_name, 7, 35)
-VRN_DIMENSIONS(HandOffRecord, 42)
 VRN_TEXT(HandOffRecord, today_day, 66, 2)
 VRN_TEXT(HandOffRecord, today_month_name, 68, 3)
 VRN_TEXT(HandOffRecord, today_year, 71, 2)
@@ -385,27 +358,25 @@ VRN_TEXT(HandOffRecord, filler, 227, 30)
 
 // ---- small control records ----
 
-SystemStateRecord::SystemStateRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
 VRN_C(SystemStateRecord, system_state, 1)
 
-AccessPasswordRecord::AccessPasswordRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
 VRN_TEXT(AccessPasswordRecord, access_password, 39, 5)
 
-ColourRecord::ColourRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
 VRN_TEXT(ColourRecord, colour_settings, 1, 40)
 
-InterfaceDateRecord::InterfaceDateRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
 VRN_TEXT(InterfaceDateRecord, today_date, 1, 6)
 VRN_TEXT(InterfaceDateRecord, today_day, 7, 2)
 VRN_TEXT(InterfaceDateRecord, today_month_name, 9, 3)
 VRN_TEXT(InterfaceDateRecord, today_year, 12, 2)
 
+VRN_TEXT(ProcessFlagsRecord, process_flags, 1, 104)
+uint8_t ProcessFlagsRecord::flag(int n) const { return plat::get_c(b, at(1, 1, n, kFlags)); }
+void ProcessFlagsRecord::set_flag(int n, uint8_t v) { plat::put_c(b, at(1, 1, n, kFlags), v); }
+
 // ---- TitRecord, LccRecord ----
 
-TitRecord::TitRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
 VRN_TEXT(TitRecord, title, 1, 20)
 
-LccRecord::LccRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
 VRN_TEXT(LccRecord, plu, 1, 5)
 double LccRecord::centre_quantities(int centre) const { return plat::get_d8(b, at(6, 8, centre, kCentres)); }
 void LccRecord::set_centre_quantities(int centre, double v) { plat::put_d8(b, at(6, 8, centre, kCentres), v); }

@@ -39,26 +39,12 @@ class KeepDrawingState {
   int row_, col_;
 };
 
-// The access-password box: 22 columns at rows 6-10 from column 57, raised.
-void draw_password_box(plat::Screen& s) {
+// The access-password box: 22 columns at rows 6-10 from column 57, raised like every box, and
+// its key cell (row 8, column 76) white on blue with the cursor in it.
+void draw_password_box(Context& cx) {
+  plat::Screen& s = cx.rt.screen;
   s.color(15, 7);
-  s.locate(6, 57);
-  s.print("\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
-  s.locate(7, 57);
-  s.print("\xB3                    \xB3");
-  s.locate(8, 57);
-  s.print("\xB3 Clave de acceso:   \xB3");
-  s.locate(9, 57);
-  s.print("\xB3                    \xB3");
-  s.locate(10, 57);
-  s.print("\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
-  s.color(0, 7);
-  for (int row = 7; row <= 9; ++row) {
-    s.locate(row, 78);
-    s.print("\xB3");
-  }
-  s.locate(10, 58);
-  s.print("\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
+  draw_raised_box(cx, 6, 57, 20, {"", " Clave de acceso:   ", ""});
   s.color(15, 1);
   s.locate(8, 76);
   s.print(" ");
@@ -130,7 +116,7 @@ void check_access_password(Context& cx) {
   if (password == "     ") {
     cx.access_refused = 0;
   } else {
-    draw_password_box(s);
+    draw_password_box(cx);
     // Five keystrokes, whatever they are (Enter too), never echoed. An extended key gives its
     // two-character text and so can never match a stored password of five characters.
     std::string typed;

@@ -210,15 +210,18 @@ TEST_F(LookupTest, ATypedFilterMatchesExactlyWithinTheFirst32Characters) {
   const std::string late = std::string(32, '.') + "SOPA";  // "SOPA" only from character 33
   const std::string edge = std::string(28, '.') + "SOPA";  // "SOPA" ends at character 32
   write_named({"SOPA DE AJO", "sopa fria", "CREMA", late, edge, "LA SOPA"});
-  auto out = run(4, "SOPA{Enter}{End}|sopa{Enter}{End}|A D{Enter}{End}|OPA D{Down}{End}");
+  auto out = run(5, "SOPA{Enter}{End}|sopa{Enter}{End}|A D{Enter}{End}|OPA D{Down}{End}|SOPA {Enter}{End}");
   ASSERT_FALSE(out.script_exhausted);
-  ASSERT_EQ(uses_.size(), 4u);
+  ASSERT_EQ(uses_.size(), 5u);
   EXPECT_EQ(uses_[0].count, 3);  // "SOPA DE AJO", the edge one and "LA SOPA"
   EXPECT_EQ(uses_[1].count, 1);  // case counts
   EXPECT_EQ(uses_[2].count, 1);  // blanks count
   EXPECT_EQ(uses_[3].count, 1);  // any exit key but Esc and Up goes on
   EXPECT_EQ(uses_[0].filter, "SOPA");
   EXPECT_EQ(uses_[0].built_unfiltered, 0);
+  // A blank typed at the end belongs to the filter: the edge one would need character 33.
+  EXPECT_EQ(uses_[4].filter, "SOPA ");
+  EXPECT_EQ(uses_[4].count, 2);
 }
 
 TEST_F(LookupTest, AnIndexBuiltWithoutAFilterServesAgainUntilAFilterIsTyped) {
@@ -241,6 +244,30 @@ TEST_F(LookupTest, AnIndexBuiltWithoutAFilterServesAgainUntilAFilterIsTyped) {
   EXPECT_EQ(uses_[3].count, 3);  // no filter after a filtered build: built again
   EXPECT_EQ(uses_[3].built_unfiltered, 1);
   EXPECT_EQ(uses_[4].count, 3);
+}
+
+TEST_F(LookupTest, TheBuildShowsItsProgressAndListsNoSlotBeyondTheEndOfTheConceptFile) {
+  write_named({"ARROZ", "BISTEC"});  // records 1-3 of a file whose dimensions say 6
+  per_group_ = 6;
+  double count = -1;
+  std::string index;
+  st.add_program("BUILD", [&](plat::Runtime& rt) {
+    common::Context cx(rt);
+    cx.ingredient_file_name = ingredient_file_name;
+    cx.concept_groups = groups_;
+    cx.concept_per_group = per_group_;
+    rt.files.open(common::fileno::kConcepts, "C:CON001.DAT", ConceptRecord::kLength);
+    common::build_concept_index(cx);
+    common::sort_concept_index(cx);
+    count = cx.index_entry_count;
+  });
+  auto out = st.run("BUILD");
+  ASSERT_FALSE(out.script_exhausted);
+  EXPECT_EQ(count, 2);
+  // The progress of the last slot, at row 23, column 70, in 16 on 15.
+  EXPECT_EQ(st.text_at(23, 70, 7), "100.00%");
+  EXPECT_EQ(st.attr_at(23, 70), kStatusAttr);
+  EXPECT_EQ(st.attr_at(23, 76), kStatusAttr);
 }
 
 // --- the box --------------------------------------------------------------------------------
@@ -406,6 +433,9 @@ TEST_F(LookupTest, ASortErrorShowsItsLineWaitsForAKeyAndEndsTheProgram) {
   const std::string line = "*** ERROR AL ORDENAR ARCHIVO INDICE ...VERFIFIQUE QUE HAYA ESPACIO SUFICIENTE" +
                            plat::number_with_blanks(1);
   EXPECT_NE(screen.find(line), std::string::npos) << st.screen_utf8();
+  // The line comes below the sorting notice, which stays as it was shown.
+  const std::string sorting = " Ordenando Indice, Favor de Esperar..." + std::string(42, ' ');
+  EXPECT_EQ(screen.find(sorting) + 80, screen.find(line)) << st.screen_utf8();
 
   uses_.clear();
   out = run(1, "{Enter}x|{Enter}");

@@ -141,6 +141,7 @@ TEST(Records, LengthsOfTheLayouts) {
   EXPECT_EQ(InterfaceDateRecord::kLength, 13);
   EXPECT_EQ(TitRecord::kLength, 20);
   EXPECT_EQ(LccRecord::kLength, 941);
+  EXPECT_EQ(ProcessFlagsRecord::kLength, 104);
 }
 
 TEST(Records, IngredientRecord) {
@@ -304,6 +305,16 @@ TEST(Records, ControlFileRecords) {
     check_layout(R::kLength, {TEXT(R, today_date, 1, 6), TEXT(R, today_day, 7, 2), TEXT(R, today_month_name, 9, 3),
                               TEXT(R, today_year, 12, 2)});
   }
+  {
+    // Flag n is byte n: the first, the three the kardex registration clears, the last.
+    using R = ProcessFlagsRecord;
+    std::vector<Field> fs = {TEXT(R, process_flags, 1, 104)};
+    for (int n : {1, 97, 100, 101, 104})
+      fs.push_back(Field{"flag " + std::to_string(n), n, 1, Kind::C, nullptr, nullptr,
+                         [n](plat::Bytes b) { return double(R{b}.flag(n)); },
+                         [n](plat::Bytes b, double v) { R{b}.set_flag(n, uint8_t(v)); }});
+    check_layout(R::kLength, fs);
+  }
 }
 
 TEST(Records, HandOffRecord) {
@@ -388,6 +399,11 @@ TEST(Records, IndexOutsideARepeatedFieldIsRefused) {
   EXPECT_THROW(ConceptRecord{concept_bytes}.raw_material_lines(11), std::out_of_range);
   EXPECT_THROW(ConceptRecord{concept_bytes}.recipe_line(4, 1), std::out_of_range);
   EXPECT_THROW(ControlRecord{ctl}.warehouse_groups(10), std::out_of_range);
+  EXPECT_THROW(ControlRecord{ctl}.dimension(13), std::out_of_range);
+  Buf hand(HandOffRecord::kLength, 0), flags(ProcessFlagsRecord::kLength, 0);
+  EXPECT_THROW(HandOffRecord{hand}.set_dimension(0, 1), std::out_of_range);
+  EXPECT_THROW(ProcessFlagsRecord{flags}.flag(105), std::out_of_range);
+  EXPECT_THROW(ProcessFlagsRecord{flags}.set_flag(0, '1'), std::out_of_range);
   Buf short_buf(100, 0);
   EXPECT_THROW(IngredientRecord{short_buf}, std::length_error);
 }
@@ -450,6 +466,8 @@ TEST(RecordNumber, ThreeIngredientBlocksOneAfterAnother) {
 
 TEST(DerivedNames, FromDataFileNamesWithADrivePrefix) {
   const std::string n1 = "C:INS001.ALM", n4 = "C:CPT001.ALM";
+  EXPECT_EQ(name_prefix(n1) + "|" + file_tag(n1) + "|" + installation_code(n1) + "|" + name_extension(n1),
+            "C:|INS|001|.ALM");
   EXPECT_EQ(lcc_file_name(n4), "C:LCC001.ALM");
   EXPECT_EQ(vpl_file_name(n4), "C:VPL001.ALM");
   EXPECT_EQ(plc_file_name(n4), "C:PLC001.JXT");

@@ -143,6 +143,45 @@ TEST_F(StartupTest, HandOffIsTakenIntoTheContextAndTheSixDataFilesOpened) {
   EXPECT_EQ(width, 150);
 }
 
+// Readers show the company name cut at the handed-over length, and never more than the field:
+// an all-blank name comes with length 1 and is read back as one blank.
+TEST_F(StartupTest, CompanyNameIsCutAtItsHandedOverLength) {
+  struct Case {
+    int16_t length;
+    std::string stored;  // bytes 7-41
+    std::string shown;
+  };
+  const std::string full = "RESTAURANTE Y BAR LA CASA DEL FOGON";  // 35 characters
+  const Case cases[] = {
+      {1, std::string(35, ' '), " "},
+      {35, full, full},
+      {11, full, "RESTAURANTE"},
+      {0, full, ""},
+      {40, full, full},
+      {-3, full, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    ASSERT_EQ(c.stored.size(), 35u);
+    testsupport::TempDir d;
+    plat::testing::Station station(d.path());
+    testsupport::write_fixture_install(station.data_dir());
+    std::string rec = read_file(station.data_dir() / "ARCKMN.KMN");
+    rec[2] = char(uint16_t(c.length) & 0xFF);
+    rec[3] = char(uint16_t(c.length) >> 8);
+    rec.replace(6, 35, c.stored);
+    testsupport::write_file(station.data_dir() / "ARCKMN.KMN", rec);
+    std::string name = "unset";
+    station.add_program("PRUEBA", [&](plat::Runtime& rt) {
+      Working w(rt);
+      common::load_hand_off_and_open_files(w);
+      name = w.company_name;
+    });
+    station.run("PRUEBA");
+    EXPECT_EQ(name, c.shown);
+  }
+}
+
 // The files that exist before the system runs are never created: a missing one is error 53
 // through the trap, with the message, one key, and the end of the program.
 TEST_F(StartupTest, MissingInstallationFileIsError53AndNothingIsCreated) {

@@ -501,6 +501,19 @@ TEST_F(CapvtaTest, ARecordOfBlanksIsWrittenBackUnchangedByEnterOnEveryRow) {
   EXPECT_EQ(lcc(12), lcc_bytes("00456", slots));
 }
 
+TEST_F(CapvtaTest, AConceptBeyondTheEndOfTheCentreSalesFileIsCapturedFromEmptyCells) {
+  write_file(file("ARLCCRST.DAT"), lcc_before.substr(0, 941));  // record 1 only
+  ASSERT_TRUE(run("{Enter}{Enter}6010002").script_exhausted);
+  for (int n = 1; n <= 9; ++n) EXPECT_EQ(cell(n), std::string(11, ' ')) << n;
+  auto out = run("3{Enter}6010002" "4{Enter}|{Esc}{Esc}");
+  ASSERT_FALSE(out.script_exhausted);
+  // Written as it was read (zero bytes) but for the slot typed.
+  std::string expected(941, '\0');
+  expected.replace(5 + 16, 8, k4);
+  EXPECT_EQ(lcc(2), expected);
+  EXPECT_EQ(control(), control_with_date("990507"));
+}
+
 TEST_F(CapvtaTest, TheConceptPromptRefusesBadCodesAndEmptySlots) {
   struct Case {
     std::string code, message;

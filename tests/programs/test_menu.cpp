@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,19 @@ std::vector<int> lit_rows(const plat::VideoPage& p, int first_row, int count, in
   for (int r = first_row; r < first_row + count; ++r)
     if (attr(p, r, col) == kWhiteOnBlue) rows.push_back(r);
   return rows;
+}
+
+// The files of `dir` that this process holds open: hosted programs run in the test's own
+// process, so their record files are its descriptors.
+std::set<std::string> open_files(const fs::path& dir) {
+  std::set<std::string> names;
+  const fs::path folder = fs::canonical(dir);
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    fs::path target = fs::read_symlink(e.path(), ec);
+    if (!ec && target.parent_path() == folder) names.insert(target.filename().string());
+  }
+  return names;
 }
 
 const Strings kWorkingPrograms = {"INICDC", "CAPVTA", "CUAINS", "VTACDC", "CONALM", "FORCAP", "REGKDX", "PARAMS"};
@@ -359,6 +373,25 @@ TEST_F(MenuTest, RightPasswordShowsTheMenu) {
   EXPECT_EQ(started, (Strings{kAvisok, "QUIRN2"}));
   ASSERT_EQ(watch.seen.size(), 6u);
   EXPECT_EQ(text(watch.seen[5], 22, 4, 2), "F1");
+}
+
+TEST_F(MenuTest, DataFilesStayOpenWhileAChildRunsAndAreClosedBeforeLeaving) {
+  const std::set<std::string> data_files = {"ARINSRST.DAT", "ARPARRST.DAT", "ARSR4RST.DAT",
+                                            "ARCONRST.DAT", "ARQUIRST.DAT", "ARSR5RST.DAT"};
+  std::vector<std::set<std::string>> at_child, at_leaving;
+  Strings flag_at_leaving;
+  st.add_program(folder("CAPVTA"), [&](plat::Runtime&) { at_child.push_back(open_files(st.data_dir())); });
+  st.add_program(kAvisok, [&](plat::Runtime&) {
+    at_leaving.push_back(open_files(st.data_dir()));
+    flag_at_leaving.push_back(flag());
+  });
+  EXPECT_EQ(run_menu("2{F2}{Esc}"), (Strings{folder("CAPVTA"), folder("CAPVTA"), kAvisok, "QUIRN2"}));
+  // From a menu entry and from a function key, the child runs beside the menu's open data
+  // files (and nothing else of the menu's); the leaving program finds them closed and the
+  // flag already "1".
+  EXPECT_EQ(at_child, (std::vector<std::set<std::string>>{data_files, data_files}));
+  EXPECT_EQ(at_leaving, (std::vector<std::set<std::string>>{{}}));
+  EXPECT_EQ(flag_at_leaving, Strings{"1"});
 }
 
 TEST_F(MenuTest, WorkingProgramsRunWhileTheFlagSaysWorking) {

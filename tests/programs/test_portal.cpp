@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,34 @@ std::string page_text(const plat::VideoPage& p) {
   for (int r = 1; r <= 25; ++r) s += text(p, r, 1, 80);
   return s;
 }
+
+// The files of `dir` that this process holds open: hosted programs run in the test's own
+// process, so their record files are its descriptors.
+std::set<std::string> open_files(const fs::path& dir) {
+  std::set<std::string> names;
+  const fs::path folder = fs::canonical(dir);
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    fs::path target = fs::read_symlink(e.path(), ec);
+    if (!ec && target.parent_path() == folder) names.insert(target.filename().string());
+  }
+  return names;
+}
+
+// The files open each time a program waits for a key.
+class FilesAtWaits : public plat::KeySource {
+ public:
+  explicit FilesAtWaits(plat::testing::Station& st) : st_(st) { st.machine().keys = this; }
+  std::optional<plat::Key> poll() override { return st_.key_source().poll(); }
+  plat::Key wait() override {
+    seen.push_back(open_files(st_.data_dir()));
+    return st_.key_source().wait();
+  }
+  std::vector<std::set<std::string>> seen;
+
+ private:
+  plat::testing::Station& st_;
+};
 
 std::string le16(int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
 
@@ -304,6 +333,10 @@ TEST_F(PortalTest, SignOnScreenAsTheUserSeesIt) {
   EXPECT_EQ(pw.at(3, 21).attr, kWhiteOnBlue);
   EXPECT_EQ(pw.cursor.row, 3);
   EXPECT_EQ(pw.cursor.col, 21);
+  EXPECT_TRUE(pw.cursor.visible);
+  // Nothing of the notice screen is left: the frame cleared the screen first.
+  EXPECT_EQ(text(pw, 5, 8, 2), "  ");
+  EXPECT_EQ(text(pw, 16, 8, 2), "  ");
   const std::string help = " Indique su clave confidencial de acceso al sistema de inventarios.";
   EXPECT_EQ(text(pw, 23, 2, int(help.size())), help);
   EXPECT_EQ(pw.at(23, 2).attr, kWhiteOnGrey);
@@ -398,6 +431,8 @@ TEST_F(PortalTest, TitleScreensAsTheUserSeesThem) {
   EXPECT_EQ(text(banner, 18, 4, 76), std::string(75, '\xC4') + "\xD9");
   EXPECT_EQ(banner.at(18, 40).attr, kBlackOnGrey);
   EXPECT_EQ(text(banner, 1, 1, 1), "\xDA");
+  // No cursor blinks on a title screen (the hold writes below the frame).
+  EXPECT_FALSE(banner.cursor.visible);
   // The picture is made of block characters only, and it is there.
   int blocks = 0;
   for (int r = 5; r <= 15; ++r)
@@ -423,6 +458,7 @@ TEST_F(PortalTest, TitleScreensAsTheUserSeesThem) {
   EXPECT_NE(text(notice, 15, 9, 63).find("Oprima Enter para continuar."), std::string::npos);
   // Nothing of the banner is left: the frame cleared the screen first.
   EXPECT_EQ(text(notice, 4, 3, 2), "  ");
+  EXPECT_FALSE(notice.cursor.visible);
 }
 
 TEST_F(PortalTest, HoldsThatRunOutBeepAndLast) {
@@ -469,6 +505,54 @@ TEST_F(PortalTest, QuickReEntryShowsNothingAndHandsOnTheStoredDate) {
   EXPECT_EQ(h.substr(72, 12), "ARINSRST.DAT");
   EXPECT_EQ(flag(), "0");
   EXPECT_EQ(flag_at_menu, "0");
+}
+
+TEST_F(PortalTest, QuickReEntryWritesWhatTheSignOnWritesButTheDate) {
+  // Signed on with the computer's date, then re-entered with the same date stored for the
+  // quick path: every other field comes from the same files, so the records are the same.
+  st.clock().date = "05-07-1999";
+  run_portal("1234{Enter}");
+  const std::string signed_on = hand_off();
+  write_file(data("SISTEMA.KMN"), "1");
+  write_file(data("FECHQRN.KMN"), "990507" "07" "May" "99");
+  // Everything the program writes is spoilt; what it keeps (the tail behind the 20-character
+  // company name, bytes 207-220) is as before.
+  std::string old(256, '#');
+  old.replace(26, 15, signed_on.substr(26, 15));
+  old.replace(206, 14, signed_on.substr(206, 14));
+  write_file(data("ARCKMN.KMN"), old);
+  EXPECT_EQ(run_portal(""), Strings{kMenu});
+  const std::string quick = hand_off();
+  EXPECT_EQ(quick, signed_on) << "first difference at " << first_difference(quick, signed_on);
+}
+
+TEST_F(PortalTest, FilesOpenAtEachStep) {
+  const std::set<std::string> data_files = {"ARINSRST.DAT", "ARPARRST.DAT", "ARSR4RST.DAT",
+                                            "ARCONRST.DAT", "ARQUIRST.DAT", "ARSR5RST.DAT"};
+  std::set<std::string> with_list = data_files;
+  with_list.insert("VORENA.KMN");
+  std::vector<std::set<std::string>> at_bridge, at_menu;
+  st.add_program(kBridge, [&](plat::Runtime&) { at_bridge.push_back(open_files(st.data_dir())); });
+  st.add_program(kMenu, [&](plat::Runtime&) { at_menu.push_back(open_files(st.data_dir())); });
+  FilesAtWaits waits(st);
+
+  run_portal("1234{Enter}");
+  // The list of data files stays open until the date of the day is settled, beside the data
+  // files; the bridge program runs with the data files open and the list closed; the menu
+  // finds nothing open.
+  ASSERT_EQ(waits.seen.size(), 5u);
+  EXPECT_EQ(waits.seen[0], with_list);  // the password
+  EXPECT_EQ(waits.seen[4], with_list);  // the date of the day
+  ASSERT_EQ(at_bridge.size(), 1u);
+  EXPECT_EQ(at_bridge[0], data_files);
+  ASSERT_EQ(at_menu.size(), 1u);
+  EXPECT_TRUE(at_menu[0].empty());
+
+  write_file(data("SISTEMA.KMN"), "1");
+  run_portal("");
+  ASSERT_EQ(at_menu.size(), 2u);
+  EXPECT_TRUE(at_menu[1].empty());
+  EXPECT_TRUE(open_files(st.data_dir()).empty());
 }
 
 TEST_F(PortalTest, AnyFlagButOneSignsOn) {

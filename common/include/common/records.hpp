@@ -128,6 +128,11 @@ double subrecipe5_slot_count(const CodeDimensions& d);
 // file): characters 1-2 name_prefix, 3-5 file_tag, 6-8 installation_code, 9-12 name_extension.
 // Characters beyond a shorter name are simply missing, as the old MID$ gave them.
 
+std::string name_prefix(std::string_view data_file_name);        // characters 1-2
+std::string file_tag(std::string_view data_file_name);           // characters 3-5
+std::string installation_code(std::string_view data_file_name);  // characters 6-8
+std::string name_extension(std::string_view data_file_name);     // characters 9-12
+
 std::string lcc_file_name(std::string_view concept_file_name);       // N4[1..2]+"LCC"+N4[6..12]
 std::string vpl_file_name(std::string_view concept_file_name);       // N4[1..2]+"VPL"+N4[6..12]
 std::string plc_file_name(std::string_view concept_file_name);       // N4[1..2]+"PLC"+N4[6..9]+"JXT"
@@ -142,12 +147,79 @@ std::string cua_csv_file_name(std::string_view ingredient_file_name);  // "CUA"+
 std::string backup_date_file_name(std::string_view ingredient_file_name);  // "FECHA"+N1[9..12]
 
 // ---------------------------------------------------------------------------------------------
+// Field sets that several layouts share, each written once.
+
+// The twelve dimensions, in their stored order, as a block of 16-bit integers that starts at
+// byte `First` of the record: the control record holds them at 36-59, the hand-off record
+// copies them unchanged to 42-65.
+template <int First>
+struct DimensionFields : RecordView {
+  int16_t dimension(int i) const { return plat::get_i2(b, pos(i)); }  // i = 1..12
+  void set_dimension(int i, int16_t v) { plat::put_i2(b, pos(i), v); }
+  CodeDimensions dimensions() const {
+    CodeDimensions d;
+    for (int i = 1; i <= kDimensionCount; ++i) d.set(i, dimension(i));
+    return d;
+  }
+  void set_dimensions(const CodeDimensions& d) {
+    for (int i = 1; i <= kDimensionCount; ++i) set_dimension(i, int16_t(d.at(i)));
+  }
+
+  int16_t raw_material_groups() const { return dimension(1); }
+  void set_raw_material_groups(int16_t v) { set_dimension(1, v); }
+  int16_t raw_material_per_group() const { return dimension(2); }
+  void set_raw_material_per_group(int16_t v) { set_dimension(2, v); }
+  int16_t labour_groups() const { return dimension(3); }
+  void set_labour_groups(int16_t v) { set_dimension(3, v); }
+  int16_t labour_per_group() const { return dimension(4); }
+  void set_labour_per_group(int16_t v) { set_dimension(4, v); }
+  int16_t equipment_groups() const { return dimension(5); }
+  void set_equipment_groups(int16_t v) { set_dimension(5, v); }
+  int16_t equipment_per_group() const { return dimension(6); }
+  void set_equipment_per_group(int16_t v) { set_dimension(6, v); }
+  int16_t type4_groups() const { return dimension(7); }
+  void set_type4_groups(int16_t v) { set_dimension(7, v); }
+  int16_t type4_per_group() const { return dimension(8); }
+  void set_type4_per_group(int16_t v) { set_dimension(8, v); }
+  // The concept pair stands before the type-5 pair.
+  int16_t concept_groups() const { return dimension(9); }
+  void set_concept_groups(int16_t v) { set_dimension(9, v); }
+  int16_t concept_per_group() const { return dimension(10); }
+  void set_concept_per_group(int16_t v) { set_dimension(10, v); }
+  int16_t type5_groups() const { return dimension(11); }
+  void set_type5_groups(int16_t v) { set_dimension(11, v); }
+  int16_t type5_per_group() const { return dimension(12); }
+  void set_type5_per_group(int16_t v) { set_dimension(12, v); }
+
+ protected:
+  using RecordView::RecordView;
+
+ private:
+  static int pos(int i) { return repeated_field_pos(First, 2, i, kDimensionCount); }
+};
+
+// The head of every catalogue record (ingredients, sub-recipes, concepts): the key code at 1-7,
+// the status byte at 8 and the description from byte 9, whose length is the layout's own.
+template <int DescriptionLength>
+struct CatalogueFields : RecordView {
+  std::string key_code() const { return plat::get_text(b, 1, kKeyCodeLength); }
+  void set_key_code(std::string_view v) { plat::put_text(b, 1, kKeyCodeLength, v); }
+  uint8_t slot_status() const { return plat::get_c(b, kSlotStatusPos); }
+  void set_slot_status(uint8_t v) { plat::put_c(b, kSlotStatusPos, v); }
+  bool empty_slot() const { return slot_status() == kEmptySlot; }
+  std::string description() const { return plat::get_text(b, kSlotStatusPos + 1, DescriptionLength); }
+  void set_description(std::string_view v) { plat::put_text(b, kSlotStatusPos + 1, DescriptionLength, v); }
+
+ protected:
+  using RecordView::RecordView;
+};
+
+// ---------------------------------------------------------------------------------------------
 // One line of a recipe list (11 bytes).
 
-struct ComponentLine {
+struct ComponentLine : RecordView {
   static constexpr int kLength = 11;
-  plat::Bytes b;
-  explicit ComponentLine(plat::Bytes bytes);
+  explicit ComponentLine(plat::Bytes bytes);  // the view covers the line's 11 bytes only
 
   std::string component_code() const;  // 1-7, T7
   void set_component_code(std::string_view v);
@@ -160,19 +232,12 @@ struct ComponentLine {
 // ---------------------------------------------------------------------------------------------
 // The six data files.
 
-// Data file #1, raw materials, labour and equipment.
-struct IngredientRecord {
+// Data file #1, raw materials, labour and equipment. Key code, status and description (9-53,
+// T45) as every catalogue record has them.
+struct IngredientRecord : CatalogueFields<45> {
   static constexpr int kLength = 123;
-  plat::Bytes b;
-  explicit IngredientRecord(plat::Bytes bytes);
+  explicit IngredientRecord(plat::Bytes bytes) : CatalogueFields(bytes, kLength) {}
 
-  std::string key_code() const;  // 1-7
-  void set_key_code(std::string_view v);
-  uint8_t slot_status() const;  // 8
-  void set_slot_status(uint8_t v);
-  bool empty_slot() const { return slot_status() == kEmptySlot; }
-  std::string description() const;  // 9-53, T45
-  void set_description(std::string_view v);
   std::string purchase_unit() const;  // 54-57
   void set_purchase_unit(std::string_view v);
   double purchase_unit_cost() const;  // 58-65
@@ -189,45 +254,15 @@ struct IngredientRecord {
   double conversion_factor_used() const;
 };
 
-// Data file #2, record 1: the parameters.
-struct ControlRecord {
+// Data file #2, record 1: the parameters. The twelve dimensions at 36-59.
+struct ControlRecord : DimensionFields<36> {
   static constexpr int kLength = 512;
   // The bytes that the parameters program owns.
   static constexpr int kParametersFirst = 284, kParametersLast = 327;
-  plat::Bytes b;
-  explicit ControlRecord(plat::Bytes bytes);
+  explicit ControlRecord(plat::Bytes bytes) : DimensionFields(bytes, kLength) {}
 
   std::string company_name() const;  // 1-35
   void set_company_name(std::string_view v);
-  // The twelve dimensions, bytes 36-59 (i = 1..12 in the stored order).
-  int16_t dimension(int i) const;
-  void set_dimension(int i, int16_t v);
-  CodeDimensions dimensions() const;
-  void set_dimensions(const CodeDimensions& d);
-  int16_t raw_material_groups() const;
-  void set_raw_material_groups(int16_t v);
-  int16_t raw_material_per_group() const;
-  void set_raw_material_per_group(int16_t v);
-  int16_t labour_groups() const;
-  void set_labour_groups(int16_t v);
-  int16_t labour_per_group() const;
-  void set_labour_per_group(int16_t v);
-  int16_t equipment_groups() const;
-  void set_equipment_groups(int16_t v);
-  int16_t equipment_per_group() const;
-  void set_equipment_per_group(int16_t v);
-  int16_t type4_groups() const;
-  void set_type4_groups(int16_t v);
-  int16_t type4_per_group() const;
-  void set_type4_per_group(int16_t v);
-  int16_t concept_groups() const;
-  void set_concept_groups(int16_t v);
-  int16_t concept_per_group() const;
-  void set_concept_per_group(int16_t v);
-  int16_t type5_groups() const;
-  void set_type5_groups(int16_t v);
-  int16_t type5_per_group() const;
-  void set_type5_per_group(int16_t v);
   std::string system_password() const;  // 60-63
   void set_system_password(std::string_view v);
   float uh_pct() const;  // 260-263
@@ -260,40 +295,24 @@ struct ControlRecord {
   void set_report_flags(std::string_view v);
 };
 
-// Data files #3 and #7: a type-4 or type-5 sub-recipe.
-struct SubRecipeRecord {
+// Data files #3 and #7: a type-4 or type-5 sub-recipe. Description 9-46, T38.
+struct SubRecipeRecord : CatalogueFields<38> {
   static constexpr int kLength = 270;
   static constexpr int kLines = 20;
-  plat::Bytes b;
-  explicit SubRecipeRecord(plat::Bytes bytes);
+  explicit SubRecipeRecord(plat::Bytes bytes) : CatalogueFields(bytes, kLength) {}
 
-  std::string key_code() const;  // 1-7
-  void set_key_code(std::string_view v);
-  uint8_t slot_status() const;  // 8
-  void set_slot_status(uint8_t v);
-  bool empty_slot() const { return slot_status() == kEmptySlot; }
-  std::string description() const;  // 9-46, T38
-  void set_description(std::string_view v);
   std::string sub_recipe_unit() const;  // 47-50
   void set_sub_recipe_unit(std::string_view v);
   ComponentLine component_lines(int line) const;  // 51-270, line 1..20
   void set_component_lines(int line, std::string_view code, float quantity);
 };
 
-// Data file #4: a concept.
-struct ConceptRecord {
+// Data file #4: a concept. Description 9-200, T192: three lines of 64.
+struct ConceptRecord : CatalogueFields<192> {
   static constexpr int kLength = 673;
   static constexpr int kLines = 10;  // per recipe section
-  plat::Bytes b;
-  explicit ConceptRecord(plat::Bytes bytes);
+  explicit ConceptRecord(plat::Bytes bytes) : CatalogueFields(bytes, kLength) {}
 
-  std::string key_code() const;  // 1-7
-  void set_key_code(std::string_view v);
-  uint8_t slot_status() const;  // 8
-  void set_slot_status(uint8_t v);
-  bool empty_slot() const { return slot_status() == kEmptySlot; }
-  std::string description() const;  // 9-200, T192: three lines of 64
-  void set_description(std::string_view v);
   std::string description_line(int line) const;  // line 1..3
   void set_description_line(int line, std::string_view v);
   std::string sale_unit() const;  // 201-204
@@ -324,21 +343,19 @@ struct ConceptRecord {
 
 // Data file #5: opened with its layout, neither read nor written. Its fields (1, 2-41, 42-49,
 // 50-52, 53-60, 61-68) carry no meaning that a program gives them.
-struct FifthFileRecord {
+struct FifthFileRecord : RecordView {
   static constexpr int kLength = 68;
-  plat::Bytes b;
-  explicit FifthFileRecord(plat::Bytes bytes);
+  explicit FifthFileRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
 };
 
 // ---------------------------------------------------------------------------------------------
 // Control files.
 
 // "VORENA.KMN", record 1: the six data-file names.
-struct DataFileListRecord {
+struct DataFileListRecord : RecordView {
   static constexpr int kLength = 72;
   static constexpr int kNameLength = 12;
-  plat::Bytes b;
-  explicit DataFileListRecord(plat::Bytes bytes);
+  explicit DataFileListRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
 
   std::string ingredient_file_name() const;  // 1-12
   void set_ingredient_file_name(std::string_view v);
@@ -354,13 +371,13 @@ struct DataFileListRecord {
   void set_type5_file_name(std::string_view v);
 };
 
-// "ARCKMN.KMN", record 1: the context the entry program hands on.
-struct HandOffRecord {
+// "ARCKMN.KMN", record 1: the context the entry program hands on. The twelve dimensions at
+// 42-65.
+struct HandOffRecord : DimensionFields<42> {
   static constexpr int kLength = 256;
   // Bytes 207-220 are never written: they keep what the record held.
   static constexpr int kUntouchedFirst = 207, kUntouchedLast = 220;
-  plat::Bytes b;
-  explicit HandOffRecord(plat::Bytes bytes);
+  explicit HandOffRecord(plat::Bytes bytes) : DimensionFields(bytes, kLength) {}
 
   int16_t parameters_record_number() const;  // 1-2
   void set_parameters_record_number(int16_t v);
@@ -370,34 +387,6 @@ struct HandOffRecord {
   void set_spare_integer(int16_t v);
   std::string company_name() const;  // 7-41, T35
   void set_company_name(std::string_view v);
-  int16_t dimension(int i) const;  // 42-65, i = 1..12 in the stored order
-  void set_dimension(int i, int16_t v);
-  CodeDimensions dimensions() const;
-  void set_dimensions(const CodeDimensions& d);
-  int16_t raw_material_groups() const;
-  void set_raw_material_groups(int16_t v);
-  int16_t raw_material_per_group() const;
-  void set_raw_material_per_group(int16_t v);
-  int16_t labour_groups() const;
-  void set_labour_groups(int16_t v);
-  int16_t labour_per_group() const;
-  void set_labour_per_group(int16_t v);
-  int16_t equipment_groups() const;
-  void set_equipment_groups(int16_t v);
-  int16_t equipment_per_group() const;
-  void set_equipment_per_group(int16_t v);
-  int16_t type4_groups() const;
-  void set_type4_groups(int16_t v);
-  int16_t type4_per_group() const;
-  void set_type4_per_group(int16_t v);
-  int16_t concept_groups() const;
-  void set_concept_groups(int16_t v);
-  int16_t concept_per_group() const;
-  void set_concept_per_group(int16_t v);
-  int16_t type5_groups() const;
-  void set_type5_groups(int16_t v);
-  int16_t type5_per_group() const;
-  void set_type5_per_group(int16_t v);
   std::string today_day() const;  // 66-67
   void set_today_day(std::string_view v);
   std::string today_month_name() const;  // 68-70
@@ -439,40 +428,36 @@ struct HandOffRecord {
 };
 
 // "SISTEMA.KMN", record 1: the system-state flag ('1' left, '0' working).
-struct SystemStateRecord {
+struct SystemStateRecord : RecordView {
   static constexpr int kLength = 1;
-  plat::Bytes b;
-  explicit SystemStateRecord(plat::Bytes bytes);
+  explicit SystemStateRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
 
   uint8_t system_state() const;  // 1
   void set_system_state(uint8_t v);
 };
 
 // "PSWACC.KMN": one record per program (numbers in pswrec).
-struct AccessPasswordRecord {
+struct AccessPasswordRecord : RecordView {
   static constexpr int kLength = 43;
-  plat::Bytes b;
-  explicit AccessPasswordRecord(plat::Bytes bytes);
+  explicit AccessPasswordRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
 
   std::string access_password() const;  // 39-43; five blanks = none asked
   void set_access_password(std::string_view v);
 };
 
 // "COLORS.KMN", record 1.
-struct ColourRecord {
+struct ColourRecord : RecordView {
   static constexpr int kLength = 40;
-  plat::Bytes b;
-  explicit ColourRecord(plat::Bytes bytes);
+  explicit ColourRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
 
   std::string colour_settings() const;  // 1-40
   void set_colour_settings(std::string_view v);
 };
 
 // "FECHQRN.KMN", record 1: the date of the day left by the interface program.
-struct InterfaceDateRecord {
+struct InterfaceDateRecord : RecordView {
   static constexpr int kLength = 13;
-  plat::Bytes b;
-  explicit InterfaceDateRecord(plat::Bytes bytes);
+  explicit InterfaceDateRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
 
   std::string today_date() const;  // 1-6
   void set_today_date(std::string_view v);
@@ -484,27 +469,38 @@ struct InterfaceDateRecord {
   void set_today_year(std::string_view v);
 };
 
+// "VRNCRT.GRL", record 1: the string of process flags shared with the inventory module; flag n
+// is character n, "0" or "1". Their meaning belongs to the inventory module.
+struct ProcessFlagsRecord : RecordView {
+  static constexpr int kLength = 104;
+  static constexpr int kFlags = 104;
+  explicit ProcessFlagsRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
+
+  std::string process_flags() const;  // 1-104, T104
+  void set_process_flags(std::string_view v);
+  uint8_t flag(int n) const;  // character n = 1..104
+  void set_flag(int n, uint8_t v);
+};
+
 // ---------------------------------------------------------------------------------------------
 // Titles file (TIT) and centre sales file (LCC); openers in centre_files.hpp.
 
 // Titles file: record 60 + n names centre (and warehouse) n; 20 blanks = not in use.
-struct TitRecord {
+struct TitRecord : RecordView {
   static constexpr int kLength = 20;
   static constexpr int kCentreBase = 60;  // record of centre n = kCentreBase + n
-  plat::Bytes b;
-  explicit TitRecord(plat::Bytes bytes);
+  explicit TitRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
 
   std::string title() const;  // 1-20
   void set_title(std::string_view v);
 };
 
 // Centre sales file: at the concept's record number.
-struct LccRecord {
+struct LccRecord : RecordView {
   static constexpr int kLength = 941;
   static constexpr int kCentres = 9;
   static constexpr int kBlockLength = 96;
-  plat::Bytes b;
-  explicit LccRecord(plat::Bytes bytes);
+  explicit LccRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
 
   std::string plu() const;  // 1-5
   void set_plu(std::string_view v);
