@@ -12,7 +12,7 @@ namespace {
 
 // The code of `cx.code_to_check` is valid when it has seven characters, its type lies in
 // [type_lo, type_hi] and its group and number lie within that type's dimensions. The digits
-// are not tested one by one: the parts are read as numbers, as the old checks read them.
+// are not tested one by one: the code's fields are read as numbers, as the old checks read them.
 void check_code(Context& cx, int type_lo, int type_hi) {
   const std::string& code = cx.code_to_check;
   bool ok = code.size() == size_t(kKeyCodeLength);
