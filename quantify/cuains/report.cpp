@@ -54,6 +54,7 @@ void Cuains::start_quantification_report() {
   previous_group_ = "00";
   purchase_units_ = report_unit_ == '1';
   unit_name_ = purchase_units_ ? "Unidad de compra  " : "Unidad de an\xA0lisis";
+  ingredient_records_ = rt.files.record_count(kIngredients);
   for (long long i = 1; i <= (long long)n_ing_; ++i) {
     if (begin_quantified_ingredient(i)) print_quantified_ingredient(i);
   }
@@ -66,7 +67,10 @@ bool Cuains::begin_quantified_ingredient(long long i) {
   rt.screen.locate(23, 70);
   rt.screen.print(plat::format_using("###.#%", {double(i) * 100 / n_ing_}));
   const common::IngredientRecord r{rt.files.buffer(kIngredients)};
-  if (r.empty_slot()) return false;
+  // A slot past the end of the ingredient file holds no ingredient, as in the explosion: read
+  // as it comes it would be a record of zeros, whose code of no type would close the type
+  // being printed as if another one began.
+  if (r.empty_slot() || double(i) > ingredient_records_) return false;
   analysis_cost_ = round4(r.analysis_unit_cost());
   shown_unit_ = purchase_units_ ? r.purchase_unit() : r.analysis_unit();
   conversion_factor_ = r.conversion_factor_used();

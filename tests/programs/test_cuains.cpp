@@ -2,8 +2,12 @@
 // and both kinds of sub-recipe, the waste percentages, centre k into warehouse k, the bytes of
 // the consumption records, the report as printed (read through the printout decoder), the
 // bytes of the CSV export, the confirmation and its cancel, the stop at an invalid last sales
-// date; and, on a generated installation, that the run which keeps catalogue records in memory
-// leaves every byte the same as the run that reads and writes record by record.
+// date; on a second installation whose every value is worked out by hand, the consumption
+// records, the whole printed page and the export in both units, the 4-byte steps of the
+// explosion, the rounding of halves, a second run, a printer that fails mid-report and the
+// progress shown meanwhile; and, on a generated installation, that the run which keeps
+// catalogue records in memory leaves every byte the same as the run that reads and writes
+// record by record.
 #include "quantify/cuains/cuains.hpp"
 
 #include <gtest/gtest.h>
@@ -434,6 +438,31 @@ TEST(CuainsScreen, WarningBoxAndConfirmation) {
   for (int n = 1; n <= kIngredients; ++n) EXPECT_EQ(r.lci(n), old_consumption(n)) << n;
 }
 
+TEST(CuainsScreen, ConfirmationKeys) {
+  struct Case {
+    const char* keys;
+    bool runs;
+    int invalid;  // "Invalido..." warnings before the answer
+  };
+  const Case cases[] = {
+      {"{Esc}|{Enter}", false, 0}, {"C|{Enter}", false, 0}, {"c|{Enter}", false, 0},
+      {"{F1}|{Enter}|1|{Enter}", true, 1},  // an extended key is no answer
+      {"2|{Enter}|x|{Enter}|1|{Enter}", true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    CuainsStation r;
+    write_mini_install(r.st.data_dir());
+    r.st.keys(c.keys);
+    ASSERT_FALSE(r.st.run("CUAINS").script_exhausted);
+    EXPECT_TRUE(r.st.key_source().exhausted());
+    EXPECT_EQ(fs::exists(r.data("CUA001.CSV")), c.runs);
+    EXPECT_EQ(r.st.text_at(23, 2, 21), c.runs ? "Fin de proceso...    " : "Proceso cancelado... ");
+    // The warnings and the end beep; a completed run also beeps for the end of printing.
+    EXPECT_EQ(r.st.count_events("beep"), c.invalid + 1 + (c.runs ? 1 : 0));
+  }
+}
+
 TEST(CuainsScreen, InvalidLastSalesDateStopsBeforeAnythingIsWritten) {
   for (std::string date : {"991301", "990500", "99 506", "990532"}) {
     SCOPED_TRACE(date);
@@ -486,6 +515,8 @@ TEST(CuainsScreen, RefusedPasswordEndsBeforeAnyFileIsTouched) {
   EXPECT_EQ(r.st.printed(), "");
   EXPECT_FALSE(fs::exists(r.data("CUA001.CSV")));
   for (int n = 1; n <= kIngredients; ++n) EXPECT_EQ(r.lci(n), old_consumption(n)) << n;
+  // The system-state flag is left alone: "1" would let the next sign-on skip the system password.
+  EXPECT_FALSE(fs::exists(r.data("SISTEMA.KMN")));
 }
 
 TEST(CuainsScreen, InvalidComputerDateBecomesFirstOfJune93) {
@@ -810,6 +841,622 @@ TEST(CuainsRecords, ExportRows) {
       {common::cua_cost_of_sale_row(1234567.125), "\" \",\"COSTO DE VENTA\",1234567.125\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A second installation whose every expected value is worked out by hand below, one recipe
+// line of each kind: raw material with waste, a type-4 sub-recipe through a raw-material line
+// with waste, labour, equipment, and a type-5 sub-recipe (holding a type-4 one and an
+// ingredient) through a raw-material line with waste.
+//
+// Dimensions: raw material 1 group of 4 (records 1-4), labour 1 of 2 (5-6), equipment 1 of 2
+// (7-8); type-4, type-5 1 group of 2; concepts 1 group of 4.
+//   ingredients   1 1010001 MATERIA PRIMA (title)   2 1010002 HARINA  KG/GR  1000  .25
+//                 3 1010003 ACEITE LT/ML 0 (= 1) .5 4 1010004 SAL     KG/GR   500  .125
+//                 5 2010001 MANO DE OBRA (title)    6 2010002 PANADERO HR/MIN  60  2
+//                 7 3010001 EQUIPO (title)          8 3010002 HORNO    HR/MIN  60  1
+//   type 4        2 4010002 MASA: HARINA x .5, SAL x .25
+//   type 5        2 5010002 RELLENO: MASA x 3, ACEITE x .125
+//   concepts      1 6010001 PANES (title, sold 5 in centre 5: no lines, adds nothing)
+//                 2 6010002 PAN CASERO: section 1 HARINA x 2 waste 10, MASA x 2 waste 50;
+//                   section 2 PANADERO x .5; section 3 HORNO x .25. Sold 2 in centre 1 and 3
+//                   in centre 4.
+//                 3 6010003 BOLLO: section 1 RELLENO x 2 waste 100. Sold 4 in centre 9.
+//                 4 6010004 SERVICIO: section 2 PANADERO x 1 (sold only where a test says)
+//
+// Per unit sold (include_waste "1"):
+//   PAN CASERO  HARINA 110 x 2 / 100 = 2.2, as a 4-byte real 2.2000000476837158203125
+//               MASA 2 x .5 = 1 and 2 x .25 = .5, with waste 50: HARINA 1.5, SAL .75
+//               PANADERO .5 (the 10 of raw-material line 1 does not apply), HORNO .25
+//   BOLLO       RELLENO 2 x 3 = 6 of MASA: HARINA 6 x .5 = 3, SAL 6 x .25 = 1.5; ACEITE
+//               2 x .125 = .25; waste 100 doubles all three: HARINA 6, SAL 3, ACEITE .5
+// Current consumption (warehouse k = centre k):
+//   HARINA    w1 2.2000000476837158203125 x 2 + 1.5 x 2 = 7.400000095367431640625
+//             w4 2.2000000476837158203125 x 3 + 1.5 x 3 = 11.1000001430511474609375
+//             w9 6 x 4 = 24
+//   ACEITE    w9 .5 x 4 = 2
+//   SAL       w1 .75 x 2 = 1.5    w4 .75 x 3 = 2.25    w9 3 x 4 = 12
+//   PANADERO  w1 .5 x 2 = 1       w4 .5 x 3 = 1.5
+//   HORNO     w1 .25 x 2 = .5     w4 .25 x 3 = .75
+// The month of the last sales date (May) held 100 in every warehouse before the run.
+
+struct HandOptions {
+  uint8_t report_unit = '0';
+  uint8_t include_waste = '1';
+  std::string last_sales_date = "990506";
+  std::map<int, std::array<double, 9>> sales = {
+      {1, {0, 0, 0, 0, 5, 0, 0, 0, 0}}, {2, {2, 0, 0, 3, 0, 0, 0, 0, 0}}, {3, {0, 0, 0, 0, 0, 0, 0, 0, 4}}};
+  // The dimensions of raw material, labour and equipment; 0 groups leave the type out.
+  int raw_groups = 1, labour_groups = 1, equipment_groups = 1, concept_groups = 1;
+  // BOLLO's line (RELLENO x quantity, waste), RELLENO's MASA line and MASA's HARINA line.
+  float bollo_quantity = 2, bollo_waste = 100, relleno_masa = 3, masa_harina = .5f;
+};
+
+constexpr int kHandIngredients = 8;
+
+// The consumption record before the run: a byte pattern, 99 in every current slot, 100 in
+// May of every warehouse.
+Rec hand_old_consumption(int recno) {
+  Rec r(936);
+  for (size_t i = 0; i < r.size(); ++i) r[i] = uint8_t(recno * 31 + i * 3);
+  for (int k = 0; k < 9; ++k) {
+    const std::string cur = le64(99), may = le64(100);
+    std::copy(cur.begin(), cur.end(), r.begin() + 8 * k);
+    std::copy(may.begin(), may.end(), r.begin() + 72 + 96 * k + 32);  // month 5: bytes 33-40 of the block
+  }
+  return r;
+}
+
+void write_hand_install(const fs::path& dir, const HandOptions& o = {}) {
+  fs::create_directories(dir);
+  {
+    Rec r(72, ' ');
+    common::DataFileListRecord v{r};
+    v.set_ingredient_file_name("C:INS001.DAT");
+    v.set_type4_file_name("C:SR4001.DAT");
+    v.set_concept_file_name("C:CON001.DAT");
+    v.set_fifth_file_name("C:QUI001.DAT");
+    v.set_parameters_file_name("C:PAR001.DAT");
+    v.set_type5_file_name("C:SR5001.DAT");
+    put_record(dir / "VORENA.KMN", 72, 1, r);
+  }
+  for (int n = 1; n <= 249; ++n) put_record(dir / "PSWACC.KMN", 43, n, Rec(43, ' '));
+  put_record(dir / "SISTEMA.KMN", 1, 1, Rec(1, '0'));
+  {
+    Rec r(512, ' ');
+    common::ControlRecord v{r};
+    v.set_company_name("PANADERIA LA ESPIGA");
+    common::CodeDimensions d;
+    d.raw_material_groups = int16_t(o.raw_groups);
+    d.raw_material_per_group = 4;
+    d.labour_groups = int16_t(o.labour_groups);
+    d.labour_per_group = 2;
+    d.equipment_groups = int16_t(o.equipment_groups);
+    d.equipment_per_group = 2;
+    d.type4_groups = d.type5_groups = 1;
+    d.type4_per_group = d.type5_per_group = 2;
+    d.concept_groups = int16_t(o.concept_groups);
+    d.concept_per_group = 4;
+    v.set_dimensions(d);
+    v.set_last_sales_date(o.last_sales_date);
+    v.set_report_unit(o.report_unit);
+    v.set_include_waste(o.include_waste);
+    put_record(dir / "PAR001.DAT", 512, 1, r);
+  }
+  struct Ing {
+    const char *code, *description, *purchase, *analysis;
+    double factor, cost;
+  };
+  const Ing ings[kHandIngredients] = {
+      {"1010001", "MATERIA PRIMA", "", "", 0, 0}, {"1010002", "HARINA", "KG", "GR", 1000, .25},
+      {"1010003", "ACEITE", "LT", "ML", 0, .5},   {"1010004", "SAL", "KG", "GR", 500, .125},
+      {"2010001", "MANO DE OBRA", "", "", 0, 0},  {"2010002", "PANADERO", "HR", "MIN", 60, 2},
+      {"3010001", "EQUIPO", "", "", 0, 0},        {"3010002", "HORNO", "HR", "MIN", 60, 1},
+  };
+  for (int n = 1; n <= kHandIngredients; ++n) {
+    Rec r(123, ' ');
+    common::IngredientRecord v{r};
+    const Ing& i = ings[n - 1];
+    v.set_slot_status(0);
+    v.set_key_code(i.code);
+    v.set_description(i.description);
+    v.set_purchase_unit(i.purchase);
+    v.set_analysis_unit(i.analysis);
+    v.set_conversion_factor(i.factor);
+    v.set_analysis_unit_cost(i.cost);
+    put_record(dir / "INS001.DAT", 123, n, r);
+  }
+  auto subrecipe = [&](const char* file, int n, const char* code, std::vector<std::pair<const char*, float>> lines) {
+    Rec r(270, ' ');
+    common::SubRecipeRecord v{r};
+    v.set_slot_status(code ? 0 : common::kEmptySlot);
+    if (code) v.set_key_code(code);
+    int l = 1;
+    for (auto& [c, q] : lines) v.set_component_lines(l++, c, q);
+    put_record(dir / file, 270, n, r);
+  };
+  subrecipe("SR4001.DAT", 1, nullptr, {});
+  subrecipe("SR4001.DAT", 2, "4010002", {{"1010002", o.masa_harina}, {"1010004", .25f}});
+  subrecipe("SR5001.DAT", 1, nullptr, {});
+  subrecipe("SR5001.DAT", 2, "5010002", {{"4010002", o.relleno_masa}, {"1010003", .125f}});
+  for (int n = 1; n <= 4; ++n) {
+    Rec r(673, ' ');
+    common::ConceptRecord v{r};
+    v.set_slot_status(0);
+    if (n == 1) v.set_key_code("6010001");
+    if (n == 2) {
+      v.set_key_code("6010002");
+      v.set_raw_material_lines(1, "1010002", 2);
+      v.set_waste_pcts(1, 10);
+      v.set_raw_material_lines(2, "4010002", 2);
+      v.set_waste_pcts(2, 50);
+      v.set_labour_lines(1, "2010002", .5f);
+      v.set_equipment_lines(1, "3010002", .25f);
+    }
+    if (n == 3) {
+      v.set_key_code("6010003");
+      v.set_raw_material_lines(1, "5010002", o.bollo_quantity);
+      v.set_waste_pcts(1, o.bollo_waste);
+    }
+    if (n == 4) {
+      v.set_key_code("6010004");
+      v.set_labour_lines(1, "2010002", 1);
+    }
+    put_record(dir / "CON001.DAT", 673, n, r);
+  }
+  std::ofstream(dir / "QUI001.DAT", std::ios::binary).close();
+  for (int n = 1; n <= 4; ++n) {
+    Rec r(941, ' ');
+    common::LccRecord v{r};
+    auto it = o.sales.find(n);
+    if (it != o.sales.end())
+      for (int k = 1; k <= 9; ++k) v.set_centre_quantities(k, it->second[size_t(k - 1)]);
+    put_record(dir / "LCC001.DAT", 941, n, r);
+  }
+  for (int n = 1; n <= kHandIngredients; ++n) put_record(dir / "LCI001.DAT", 936, n, hand_old_consumption(n));
+}
+
+// The record after the run, by hand: bytes 1-72 the current consumption of each warehouse
+// (nine 8-byte reals), May of warehouse k at bytes 73 + 96(k - 1) + 32; all else as before.
+Rec hand_consumption(int recno, const std::array<double, 9>& current, const std::array<double, 9>& may) {
+  Rec r = hand_old_consumption(recno);
+  for (size_t k = 0; k < 9; ++k) {
+    const std::string c = le64(current[k]), m = le64(may[k]);
+    std::copy(c.begin(), c.end(), r.begin() + long(8 * k));
+    std::copy(m.begin(), m.end(), r.begin() + long(72 + 96 * k + 32));
+  }
+  return r;
+}
+
+struct HandRecord {
+  int recno;
+  std::array<double, 9> current, may;
+};
+constexpr double M = 100;  // May before the run
+const std::vector<HandRecord> kHandAfterOneRun = {
+    {1, {}, {M, M, M, M, M, M, M, M, M}},
+    {2,
+     {7.400000095367431640625, 0, 0, 11.1000001430511474609375, 0, 0, 0, 0, 24},
+     {107.400000095367431640625, M, M, 111.1000001430511474609375, M, M, M, M, 124}},
+    {3, {0, 0, 0, 0, 0, 0, 0, 0, 2}, {M, M, M, M, M, M, M, M, 102}},
+    {4, {1.5, 0, 0, 2.25, 0, 0, 0, 0, 12}, {101.5, M, M, 102.25, M, M, M, M, 112}},
+    {5, {}, {M, M, M, M, M, M, M, M, M}},
+    {6, {1, 0, 0, 1.5, 0, 0, 0, 0, 0}, {101, M, M, 101.5, M, M, M, M, M}},
+    {7, {}, {M, M, M, M, M, M, M, M, M}},
+    {8, {.5, 0, 0, .75, 0, 0, 0, 0, 0}, {100.5, M, M, 100.75, M, M, M, M, M}},
+};
+// A second run on the same sales: the current consumption the same, May added to once more.
+const std::vector<HandRecord> kHandAfterTwoRuns = {
+    {1, {}, {M, M, M, M, M, M, M, M, M}},
+    {2,
+     {7.400000095367431640625, 0, 0, 11.1000001430511474609375, 0, 0, 0, 0, 24},
+     {114.80000019073486328125, M, M, 122.200000286102294921875, M, M, M, M, 148}},
+    {3, {0, 0, 0, 0, 0, 0, 0, 0, 2}, {M, M, M, M, M, M, M, M, 104}},
+    {4, {1.5, 0, 0, 2.25, 0, 0, 0, 0, 12}, {103, M, M, 104.5, M, M, M, M, 124}},
+    {5, {}, {M, M, M, M, M, M, M, M, M}},
+    {6, {1, 0, 0, 1.5, 0, 0, 0, 0, 0}, {102, M, M, 103, M, M, M, M, M}},
+    {7, {}, {M, M, M, M, M, M, M, M, M}},
+    {8, {.5, 0, 0, .75, 0, 0, 0, 0, 0}, {101, M, M, 101.5, M, M, M, M, M}},
+};
+
+std::string pad(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+// The export of the hand-built installation: the analysis units as computed above; in
+// purchase units each warehouse's value divided by the conversion factor and rounded to four
+// decimals (HARINA 7.4 / 1000 = .0074, SAL 2.25 / 500 = .0045, PANADERO 1 / 60 = .01666... ->
+// .0167, HORNO .5 / 60 = .00833... -> .0083, ACEITE's factor 0 taken as 1), the totals the sums
+// of the nine shown values. The cost of sale is in analysis units either way:
+// 42.5 x .25 + 2 x .5 + 15.75 x .125 + 2.5 x 2 + 1.25 x 1 = 19.84375.
+std::string hand_export(bool purchase) {
+  const std::string an = "Unidad de an\xA0lisis", pu = "Unidad de compra  ";
+  const std::string& unit_name = purchase ? pu : an;
+  std::string s = "\"CONSUMOS POR ALMACEN\",";
+  for (int i = 0; i < 11; ++i) s += "\" \",";
+  s += "\"05-Jul-99\"\r\n\"PANADERIA LA ESPIGA\"\r\n\"VENTAS DEL DIA\",\" \",\"06-May-99\"\r\n";
+  s += "\"INSUMO\",\"DESCRIPCION\",\"UNID\",\"ALM 1\",\"ALM 2\",\"ALM 3\",\"ALM 4\",\"ALM 5\",\"ALM 6\",\"ALM 7\","
+       "\"ALM 8\",\"ALM 9\",\"TOTAL\"\r\n";
+  auto row = [&](const char* code, const char* description, const char* unit, const char* values) {
+    s += std::string("\"") + code + "\",\"" + pad(description, 45) + "\",\"" + pad(unit, 4) + "\"," + values + "\r\n";
+  };
+  if (!purchase) {
+    row("1010002", "HARINA", "GR", "7.4,0,0,11.1,0,0,0,0,24,42.5");
+    row("1010003", "ACEITE", "ML", "0,0,0,0,0,0,0,0,2,2");
+    row("1010004", "SAL", "GR", "1.5,0,0,2.25,0,0,0,0,12,15.75");
+  } else {
+    row("1010002", "HARINA", "KG", ".0074,0,0,.0111,0,0,0,0,.024,.0425");
+    row("1010003", "ACEITE", "LT", "0,0,0,0,0,0,0,0,2,2");
+    row("1010004", "SAL", "KG", ".003,0,0,.0045,0,0,0,0,.024,.0315");
+  }
+  s += "\" \",\"TOTAL\",3,\"Materia prima\",\" En \",\"" + unit_name + "\",\" \"\r\n";
+  row("2010002", "PANADERO", purchase ? "HR" : "MIN", purchase ? ".0167,0,0,.025,0,0,0,0,0,.0417" : "1,0,0,1.5,0,0,0,0,0,2.5");
+  s += "\" \",\"TOTAL\",1,\"Mano de obra \",\" En \",\"" + unit_name + "\",\" \"\r\n";
+  row("3010002", "HORNO", purchase ? "HR" : "MIN", purchase ? ".0083,0,0,.0125,0,0,0,0,0,.0208" : ".5,0,0,.75,0,0,0,0,0,1.25");
+  s += "\" \"\r\n\" \",\"TOTAL\",1,\"Equipo       \",\" EN \",\"" + unit_name + "\",\" DE \",\" \"\r\n";
+  s += "\" \"\r\n\" \",\"TOTAL GLOBAL\",5,\"INSUMOS\"\r\n";
+  s += "\" \",\"COSTO DE VENTA\",19.84375\r\n";
+  return s;
+}
+
+// A report line by hand: ESC "!" 4, the code at column 2, the description's first 27
+// characters at 10, the unit at 38, the warehouses at 42 + 9(k - 1) (blank for a zero), the
+// total at 123.
+std::string hand_line(const char* code, const char* description, const char* unit,
+                      const std::array<const char*, 9>& values, const char* total) {
+  std::string s = std::string("\x1b!\x04", 3) + code + " " + pad(description, 27) + " " + pad(unit, 4);
+  for (const char* v : values) s += v ? v : "         ";
+  return s + total;
+}
+
+TEST(CuainsHandCalculation, ConsumptionReportAndExportBytes) {
+  for (bool purchase : {false, true}) {
+    for (bool record_at_a_time : {false, true}) {
+      SCOPED_TRACE(std::string(purchase ? "purchase units" : "analysis units") +
+                   (record_at_a_time ? ", record at a time" : ""));
+      cuains::RunOptions ro;
+      ro.record_at_a_time = record_at_a_time;
+      CuainsStation r(ro);
+      HandOptions o;
+      o.report_unit = purchase ? '1' : '0';
+      write_hand_install(r.st.data_dir(), o);
+      r.st.clock().date = "07-05-1999";
+      r.st.keys("1|{Enter}");
+      ASSERT_FALSE(r.st.run("CUAINS").script_exhausted) << r.st.screen_utf8();
+
+      for (const HandRecord& h : kHandAfterOneRun) {
+        SCOPED_TRACE("consumption record " + std::to_string(h.recno));
+        EXPECT_EQ(bytes_diff(r.lci(h.recno), hand_consumption(h.recno, h.current, h.may)), "");
+      }
+      EXPECT_EQ(read_file(r.data("CUA001.CSV")), hand_export(purchase));
+
+      const auto pages = r.pages();
+      ASSERT_EQ(pages.size(), 1u);
+      std::vector<std::string> got;
+      for (const auto& l : pages[0].lines) got.push_back(l.bytes);
+      const std::string unit_name = purchase ? "Unidad de compra  " : "Unidad de an\xA0lisis";
+      const std::string C("\x1b!\x04", 3), E("\x1b!\x08", 3);
+      std::vector<std::string> want = {
+          E + std::string(77, '\xCD') + std::string("\x1b!\x00", 3),
+          " FECHA: 05-Jul-99" + std::string(51, ' ') + "HOJA:   1",
+          "\x1b!(" + std::string(9, ' ') + "CONSUMOS POR ALMACEN",
+          // "PANADERIA LA ESPIGA" has 19 characters: column INT((77 - 19) / 2) + 1 = 30.
+          std::string("\x1b!\x00", 3) + std::string(28, ' ') + "PANADERIA LA ESPIGA",
+          " PLANEACION DE COCINA Y BAR  Ventas del dia 06-May-99" + std::string(11, ' ') + "Materia prima" + C,
+          got.size() > 5 ? got[5] : "", got.size() > 6 ? got[6] : "", got.size() > 7 ? got[7] : "",  // the box
+          "",
+          E + "     " + pad("MATERIA PRIMA", 45),
+      };
+      if (!purchase) {
+        want.push_back(hand_line("1010002", "HARINA", "GR", {"     7.40", 0, 0, "    11.10", 0, 0, 0, 0, "    24.00"},
+                                 "     42.50"));
+        want.push_back(hand_line("1010003", "ACEITE", "ML", {0, 0, 0, 0, 0, 0, 0, 0, "     2.00"}, "      2.00"));
+        want.push_back(hand_line("1010004", "SAL", "GR", {"     1.50", 0, 0, "     2.25", 0, 0, 0, 0, "    12.00"},
+                                 "     15.75"));
+      } else {
+        // .0074 and .0111 print 0.01, .003 and .0045 print 0.00: shown, as they are not 0.
+        want.push_back(hand_line("1010002", "HARINA", "KG", {"     0.01", 0, 0, "     0.01", 0, 0, 0, 0, "     0.02"},
+                                 "      0.04"));
+        want.push_back(hand_line("1010003", "ACEITE", "LT", {0, 0, 0, 0, 0, 0, 0, 0, "     2.00"}, "      2.00"));
+        want.push_back(hand_line("1010004", "SAL", "KG", {"     0.00", 0, 0, "     0.00", 0, 0, 0, 0, "     0.02"},
+                                 "      0.03"));
+      }
+      auto subtotal = [&](const char* count, const std::string& title) {
+        want.push_back(C + " ");
+        want.push_back(std::string("TOTAL         :        ") + count + "  " + title + " En " + unit_name + "  ");
+      };
+      subtotal("3", "Materia prima");
+      want.push_back("");
+      want.push_back(E + "     " + pad("MANO DE OBRA", 45));
+      want.push_back(purchase ? hand_line("2010002", "PANADERO", "HR", {"     0.02", 0, 0, "     0.03", 0, 0, 0, 0, 0},
+                                          "      0.04")
+                              : hand_line("2010002", "PANADERO", "MIN", {"     1.00", 0, 0, "     1.50", 0, 0, 0, 0, 0},
+                                          "      2.50"));
+      subtotal("1", "Mano de obra ");
+      want.push_back("");
+      want.push_back(E + "     " + pad("EQUIPO", 45));
+      want.push_back(purchase ? hand_line("3010002", "HORNO", "HR", {"     0.01", 0, 0, "     0.01", 0, 0, 0, 0, 0},
+                                          "      0.02")
+                              : hand_line("3010002", "HORNO", "MIN", {"     0.50", 0, 0, "     0.75", 0, 0, 0, 0, 0},
+                                          "      1.25"));
+      subtotal("1", "Equipo       ");
+      want.push_back(C + " ");
+      want.push_back("TOTAL GLOBAL  :        5  Insumos");
+      want.push_back("COSTO DE VENTA:  $          19.84");
+      // Counted: 3 group titles of 2 lines, 5 ingredient lines, 3 subtotals of 2, the totals' 3:
+      // 20, so a one-page report is filled with 58 - 20 blank lines.
+      for (int i = 0; i < 38; ++i) want.push_back("");
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+      EXPECT_EQ(pages[0].lines[5].columns.size(), 132u);
+    }
+  }
+}
+
+TEST(CuainsHandCalculation, SecondRunKeepsCurrentAndAddsTheMonthAgain) {
+  CuainsStation r;
+  write_hand_install(r.st.data_dir());
+  r.st.keys("1|{Enter}");
+  r.st.run("CUAINS");
+  const std::string first_export = read_file(r.data("CUA001.CSV"));
+  r.st.keys("1|{Enter}");
+  ASSERT_FALSE(r.st.run("CUAINS").script_exhausted);
+  for (const HandRecord& h : kHandAfterTwoRuns) {
+    SCOPED_TRACE("consumption record " + std::to_string(h.recno));
+    EXPECT_EQ(bytes_diff(r.lci(h.recno), hand_consumption(h.recno, h.current, h.may)), "");
+  }
+  EXPECT_EQ(read_file(r.data("CUA001.CSV")), first_export);
+}
+
+TEST(CuainsHandCalculation, EachProductStoredAsAFourByteRealInTurn) {
+  // BOLLO: RELLENO x .1 with waste 10; RELLENO: MASA x .1; MASA: HARINA x 2.7; sold 3 in
+  // centre 9. As 4-byte reals .1 is 0.100000001490116119384765625 and 2.7 is
+  // 2.7000000476837158203125. Each step is stored as a 4-byte real before the next:
+  //   RELLENO's MASA line  .1 x .1                -> 0.010000000707805156707763671875
+  //   MASA's HARINA line   that x 2.7             -> 0.027000002562999725341796875
+  //   the waste            110 x that / 100       -> 0.029700003564357757568359375
+  //   x 3 sold (8 bytes)                          =  0.089100010693073272705078125
+  // Kept wide until the waste, the result would be 0.0297000017...; kept wide in RELLENO's
+  // step only, 0.02969999983....
+  // ACEITE: RELLENO's .125 x .1 -> 0.012500000186264514923095703125, with the waste
+  //   0.01374999992549419403076171875, x 3 = 0.04124999977648258209228515625.
+  CuainsStation r;
+  HandOptions o;
+  o.bollo_quantity = .1f;
+  o.bollo_waste = 10;
+  o.relleno_masa = .1f;
+  o.masa_harina = 2.7f;
+  o.sales = {{3, {0, 0, 0, 0, 0, 0, 0, 0, 3}}};
+  write_hand_install(r.st.data_dir(), o);
+  r.st.keys("1|{Enter}");
+  r.st.run("CUAINS");
+  const Rec harina = r.lci(2), aceite = r.lci(3);
+  EXPECT_EQ(std::string(harina.begin() + 64, harina.begin() + 72), le64(0.089100010693073272705078125));
+  EXPECT_EQ(std::string(aceite.begin() + 64, aceite.begin() + 72), le64(0.04124999977648258209228515625));
+  // And the same added to May of warehouse 9.
+  EXPECT_EQ(std::string(harina.begin() + 72 + 96 * 8 + 32, harina.begin() + 72 + 96 * 8 + 40),
+            le64(100.089100010693073272705078125));
+}
+
+TEST(CuainsHandCalculation, RoundingToTenThousandthsCutsExactHalves) {
+  // SERVICIO's one line is PANADERO x 1: its consumption in warehouse 2 is the quantity sold
+  // there, exactly. Warehouse 1 sells 1 so that the line is always shown. round4 adds
+  // 0.4999999873689376 to x * 10000 (subtracts it below zero) and cuts: a value that lies on a
+  // half, or less than about 1.3e-8 above it, goes toward zero; the picture "######.##" then
+  // rounds a half hundredth of what is left away from zero.
+  struct Case {
+    double sold;
+    const char* exported;  // warehouse 2 in the export
+    const char* printed;   // warehouse 2 on paper
+  };
+  const Case cases[] = {
+      {0.03125, ".0312", "     0.03"},        // 312.5 exactly: cut
+      {-0.03125, "-.0312", "    -0.03"},
+      {0.00025, ".0002", "     0.00"},        // 2.5 exactly
+      {0.00255, ".0025", "     0.00"},        // 25.500000000000004: a hair above, still cut
+      {0.031250000001, ".0312", "     0.03"},  // 312.50000001, and + .4999999874 stays below 313
+      {0.0312500001, ".0313", "     0.03"},    // 312.500001: raised
+      {0.125, ".125", "     0.13"},          // 1250 exactly; the picture raises the half hundredth
+      {-0.125, "-.125", "    -0.13"},
+      {0.00004999, "0", "         "},        // rounds to 0: blank on paper, 0 in the export
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sold);
+    CuainsStation r;
+    HandOptions o;
+    o.sales = {{4, {1, c.sold, 0, 0, 0, 0, 0, 0, 0}}};
+    write_hand_install(r.st.data_dir(), o);
+    r.st.keys("1|{Enter}");
+    r.st.run("CUAINS");
+    const std::string csv = read_file(r.data("CUA001.CSV"));
+    const std::string head = "\"2010002\",\"" + pad("PANADERO", 45) + "\",\"MIN \",1,";
+    const size_t at = csv.find(head);
+    ASSERT_NE(at, std::string::npos) << csv;
+    const size_t from = at + head.size();
+    EXPECT_EQ(csv.substr(from, csv.find(',', from) - from), c.exported);
+    const auto pages = r.pages();
+    const auto* line = find_line(pages, "2010002");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->at(51, 9), c.printed);
+  }
+}
+
+TEST(CuainsHandCalculation, PrinterFailingMidReportPrintsTheLineOnce) {
+  // The reference: the same run with a printer that never fails.
+  std::string reference;
+  int reference_beeps = 0;
+  {
+    CuainsStation r;
+    write_hand_install(r.st.data_dir());
+    r.st.keys("1|{Enter}");
+    r.st.run("CUAINS");
+    reference = r.st.printed();
+    reference_beeps = r.st.count_events("beep");
+  }
+  // A printer that refuses the twelfth line (the first ingredient line, HARINA's) once.
+  struct RefusingPort : plat::PrinterPort {
+    plat::PrinterPort& paper;
+    int refuse_at, sends = 0, refused = 0;
+    RefusingPort(plat::PrinterPort& p, int at) : paper(p), refuse_at(at) {}
+    int send(std::string_view b) override {
+      if (++sends == refuse_at) {
+        ++refused;
+        return 27;  // out of paper
+      }
+      return paper.send(b);
+    }
+  };
+  CuainsStation r;
+  write_hand_install(r.st.data_dir());
+  RefusingPort port(r.st.printer_port(), 12);
+  r.st.machine().printer = &port;
+  // "1" confirms; the key after "Verifique el impresor..." retries; the last ends the program.
+  r.st.keys("1|{Enter}|{Enter}");
+  ASSERT_FALSE(r.st.run("CUAINS").script_exhausted) << r.st.screen_utf8();
+  EXPECT_EQ(port.refused, 1);
+  EXPECT_TRUE(r.st.key_source().exhausted());
+  EXPECT_EQ(r.st.count_events("beep"), reference_beeps + 1);  // the printer warning
+  EXPECT_TRUE(r.st.printed() == reference);
+  const auto pages = common::printout::decode(r.st.printed());
+  ASSERT_EQ(pages.size(), 1u);
+  int harina = 0;
+  for (const auto& l : pages[0].lines) harina += l.at(2, 7) == "1010002";
+  EXPECT_EQ(harina, 1);
+  EXPECT_EQ(pages[0].lines[10].at(2, 7), "1010002");
+}
+
+TEST(CuainsHandCalculation, ReportProgressOnTheStatusLine) {
+  // What the screen shows while each report line goes to the printer: the printing notice, the
+  // progress box with its first text, and the percentage of the ingredient record reached on the
+  // status line at column 70 ("###.#%", i x 100 / 8 records).
+  struct WatchingPort : plat::PrinterPort {
+    plat::testing::Station& st;
+    std::vector<std::string> status, box;
+    explicit WatchingPort(plat::testing::Station& s) : st(s) {}
+    int send(std::string_view b) override {
+      status.push_back(st.row(23));
+      box.push_back(st.text_at(19, 53, 26));
+      return st.printer_port().send(b);
+    }
+  };
+  CuainsStation r;
+  write_hand_install(r.st.data_dir());
+  WatchingPort port(r.st);
+  r.st.machine().printer = &port;
+  r.st.keys("1|{Enter}");
+  r.st.run("CUAINS");
+  ASSERT_GT(port.status.size(), 20u);
+  // The first page opens at HARINA (record 2): 25 %. HORNO (record 8) is the last line: 100 %.
+  const std::string notice = " Est\xA0 imprimiendo, Favor de esperar...  P=parar ";
+  EXPECT_EQ(port.status[0], notice + std::string(21, ' ') + " 25.0%" + std::string(5, ' '));
+  EXPECT_EQ(port.box[0], "\xB3 Imprimiendo... 999.99% \xB3");
+  int horno = -1;
+  const auto lines = common::printout::decode(r.st.printed())[0].lines;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].at(2, 7) == "3010002") horno = int(i);
+  ASSERT_GT(horno, 0);
+  EXPECT_EQ(port.status[size_t(horno)].substr(69, 6), "100.0%");
+}
+
+TEST(CuainsHandCalculation, EmptyCataloguesAndFirstPageTitle) {
+  struct Case {
+    const char* name;
+    int raw_groups, concept_groups;
+    std::map<int, std::array<double, 9>> sales;
+    size_t export_rows;
+    const char* first_title;  // type title in the first page header; nullptr: nothing printed
+  };
+  const std::vector<Case> cases = {
+      // No ingredient slots (raw material, labour and equipment left out below): nothing is
+      // reset, nothing printed, the export holds its four header rows.
+      {"no ingredients", 0, 1, {{2, {1, 0, 0, 0, 0, 0, 0, 0, 0}}}, 4, nullptr},
+      // No concept slots: nothing exploded, the consumption reset.
+      {"no concepts", 1, 0, {{2, {1, 0, 0, 0, 0, 0, 0, 0, 0}}}, 4, nullptr},
+      // Only SERVICIO sold: the first printed line is labour, and so is the first header's title.
+      // Its subtotal closes the type when equipment begins; the equipment prints nothing, so no
+      // last-type rows follow: header rows, PANADERO, the subtotal, the global and cost rows.
+      {"labour first", 1, 1, {{4, {0, 0, 7, 0, 0, 0, 0, 0, 0}}}, 4 + 1 + 1 + 2 + 1, "Mano de obra "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CuainsStation r;
+    HandOptions o;
+    o.raw_groups = c.raw_groups;
+    o.concept_groups = c.concept_groups;
+    if (c.raw_groups == 0) o.labour_groups = o.equipment_groups = 0;
+    o.sales = c.sales;
+    write_hand_install(r.st.data_dir(), o);
+    r.st.keys("1|{Enter}");
+    ASSERT_FALSE(r.st.run("CUAINS").script_exhausted);
+    const std::string csv = read_file(r.data("CUA001.CSV"));
+    EXPECT_EQ(size_t(std::count(csv.begin(), csv.end(), '\n')), c.export_rows) << csv;
+    for (int n = 1; n <= kHandIngredients; ++n) {
+      Rec want = hand_old_consumption(n);
+      if (c.raw_groups != 0) std::fill(want.begin(), want.begin() + 72, 0);  // reset
+      if (c.first_title && n == 6) {
+        const std::string cur = le64(7), may = le64(107);
+        std::copy(cur.begin(), cur.end(), want.begin() + 16);
+        std::copy(may.begin(), may.end(), want.begin() + 72 + 96 * 2 + 32);
+      }
+      EXPECT_EQ(bytes_diff(r.lci(n), want), "") << "record " << n;
+    }
+    if (!c.first_title) {
+      EXPECT_EQ(r.st.printed(), "");
+      continue;
+    }
+    const auto pages = r.pages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].lines[4].at(65, 13), c.first_title);
+    EXPECT_NE(csv.find("\" \",\"TOTAL\",1,\"Mano de obra \",\" En \","), std::string::npos);
+    EXPECT_EQ(csv.find("\" EN \""), std::string::npos);
+  }
+}
+
+TEST(CuainsHandCalculation, IngredientFileShorterThanItsDimensions) {
+  // The ingredient file ends after PANADERO (record 6): the equipment slots 7 and 8 hold no
+  // ingredient. HORNO's line adds nothing, and the report ends with the labour as its last
+  // type, not with a change to a type that does not exist.
+  CuainsStation r;
+  write_hand_install(r.st.data_dir());
+  fs::resize_file(r.data("INS001.DAT"), 6 * 123);
+  r.st.keys("1|{Enter}");
+  ASSERT_FALSE(r.st.run("CUAINS").script_exhausted);
+  EXPECT_EQ(bytes_diff(r.lci(8), hand_consumption(8, {}, {M, M, M, M, M, M, M, M, M})), "");
+  const std::string csv = read_file(r.data("CUA001.CSV"));
+  const std::string tail = "\"2010002\",\"" + pad("PANADERO", 45) +
+                           "\",\"MIN \",1,0,0,1.5,0,0,0,0,0,2.5\r\n"
+                           "\" \"\r\n\" \",\"TOTAL\",1,\"Mano de obra \",\" EN \",\"Unidad de an\xA0lisis\",\" DE \",\" \"\r\n"
+                           "\" \"\r\n\" \",\"TOTAL GLOBAL\",4,\"INSUMOS\"\r\n"
+                           "\" \",\"COSTO DE VENTA\",18.59375\r\n";
+  ASSERT_GE(csv.size(), tail.size());
+  EXPECT_EQ(csv.substr(csv.size() - tail.size()), tail);
+}
+
+TEST(CuainsReport, GroupTitleOnlyOverItsOwnGroup) {
+  // On the first installation: the salad's section 1 made to begin with the lettuce (group 02),
+  // and group 02's title slot emptied. Group 01's title (CARNES) waits for a line of its group
+  // that never comes; it must not stand over the lettuce of group 02.
+  CuainsStation r;
+  MiniOptions o;
+  o.sales = {{3, {0, 0, 0, 0, 0, 0, 0, 0, 4}}};
+  write_mini_install(r.st.data_dir(), o);
+  const fs::path con = r.data("CON001.DAT"), ins = r.data("INS001.DAT");
+  Rec salad = record_of(con, 673, 3);
+  common::ConceptRecord{salad}.set_raw_material_lines(1, "1020002", 1);
+  put_record(con, 673, 3, salad);
+  Rec title = record_of(ins, 123, 6);
+  common::IngredientRecord{title}.set_slot_status(common::kEmptySlot);
+  put_record(ins, 123, 6, title);
+  r.st.keys("1|{Enter}");
+  r.st.run("CUAINS");
+  const auto pages = r.pages();
+  ASSERT_EQ(pages.size(), 1u);
+  const auto& L = pages[0].lines;
+  // The box's last line, then the lettuce directly; no emphasised title anywhere.
+  ASSERT_GT(L.size(), 9u);
+  EXPECT_EQ(L[8].at(2, 7), "1020002");
+  for (const auto& l : L) EXPECT_EQ(l.trimmed().find("CARNES"), std::string::npos);
 }
 
 }  // namespace
