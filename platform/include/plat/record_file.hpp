@@ -3,11 +3,13 @@
 // Locks are open-file-description locks: classic POSIX locks would vanish when any other
 // descriptor of the same file is closed in the process. Linux locks are advisory, so a read or
 // write of a record that another open holds locked is refused here with error 70, as the old
-// platform refused it.
+// platform refused it. That test is an F_OFD_GETLK of the record before its pread/pwrite, and it
+// is left out only where its answer is known without asking: on a record this open holds locked
+// itself, since the kernel grants no other open a conflicting lock over it.
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <array>
 #include <memory>
 #include <source_location>
 #include <span>
@@ -36,6 +38,7 @@ class RecordFile {
                   std::unique_ptr<RecordFile>& out);
   int read(uint32_t recno, uint8_t* buf) const;         // past the end: zero bytes
   int write(uint32_t recno, const uint8_t* buf) const;  // past the end: the file grows
+  // The lock of one record, and its release (a read-only open takes a shared lock).
   int lock(uint32_t recno) const;
   int unlock(uint32_t recno) const;
   // Records in the file (a partial last record counts).
@@ -45,12 +48,33 @@ class RecordFile {
   int fd() const { return fd_; }
 
  private:
-  RecordFile(int fd, int len, std::filesystem::path p) : fd_(fd), len_(len), path_(std::move(p)) {}
+  struct Held {
+    uint32_t recno;
+    bool exclusive;  // a write lock; a read-only open holds shared ones
+  };
+  RecordFile(int fd, int len, std::filesystem::path p);
   bool locked_by_other(uint32_t recno, bool for_write) const;
+  std::vector<Held>::iterator find_held(uint32_t recno) const;
+  bool holds(uint32_t recno, bool for_write) const;
+  void remember(uint32_t recno, bool exclusive) const;
+  void forget(uint32_t recno) const;
+  int read_rest(uint8_t* buf, int64_t off, size_t done) const;
+  int write_rest(const uint8_t* buf, int64_t off, size_t done) const;
   int fd_;
   int len_;
   std::filesystem::path path_;
+  // The records this open holds locked, by number. An entry is added only after the kernel
+  // granted the lock and removed before the kernel is asked to release it, so every entry is a
+  // lock the kernel holds for this open. Bookkeeping of the kernel's state, hence mutable.
+  mutable std::vector<Held> held_;
+  // One byte on a page the kernel wipes in a forked child: nonzero only in the process that
+  // opened the file. A forked copy shares the open but not the bookkeeping of its locks (the
+  // parent may release them), so there the entries are not trusted and every access asks.
+  uint8_t* owner_ = nullptr;
 };
+
+// Largest record number the files address (the kardex line count is exact up to 2^24).
+constexpr uint32_t kMaxRecordNumber = 16777216;
 
 // The numbered files of one program run, each with its record buffer, and the error policy:
 // every failing access goes to the ErrorPort and is repeated when it says so.
@@ -67,7 +91,7 @@ class FileTable {
   void unlock(int number, uint32_t recno, Loc loc = Loc::current());
   void close(int number);
   void close_all();
-  bool is_open(int number) const { return files_.count(number) != 0; }
+  bool is_open(int number) const { return number >= 0 && number < kSlots && files_[size_t(number)] != nullptr; }
   uint32_t record_count(int number, Loc loc = Loc::current());
   // The file's record buffer: fields are laid over it; get fills it, put writes it.
   std::span<uint8_t> buffer(int number, Loc loc = Loc::current());
@@ -82,14 +106,18 @@ class FileTable {
     std::unique_ptr<RecordFile> file;
     std::vector<uint8_t> buf;
   };
+  // File numbers run from 1 to 255; a slot per number makes the look-up of every access an index.
+  static constexpr int kSlots = 256;
   Open& slot(int number, const Loc& loc);
-  void check_recno(uint32_t recno, const Loc& loc);
+  [[gnu::cold]] Open& missing_slot(int number, const Loc& loc);
+  [[gnu::cold]] void bad_recno(uint32_t recno, const Loc& loc);
+  void check_recno(uint32_t recno, const Loc& loc) {
+    if (recno < 1 || recno > kMaxRecordNumber) [[unlikely]]
+      bad_recno(recno, loc);
+  }
   const DosPaths& paths_;
   ErrorPort& errors_;
-  std::map<int, Open> files_;
+  std::array<std::unique_ptr<Open>, kSlots> files_;
 };
-
-// Largest record number the files address (the kardex line count is exact up to 2^24).
-constexpr uint32_t kMaxRecordNumber = 16777216;
 
 }  // namespace plat
