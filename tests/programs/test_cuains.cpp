@@ -122,19 +122,22 @@ Rec old_consumption(int recno) {
   return r;
 }
 
+// VORENA.KMN naming the six data files of the test installations.
+void write_data_file_list(const fs::path& dir) {
+  Rec r(72, ' ');
+  common::DataFileListRecord v{r};
+  v.set_ingredient_file_name("C:INS001.DAT");
+  v.set_type4_file_name("C:SR4001.DAT");
+  v.set_concept_file_name("C:CON001.DAT");
+  v.set_fifth_file_name("C:QUI001.DAT");
+  v.set_parameters_file_name("C:PAR001.DAT");
+  v.set_type5_file_name("C:SR5001.DAT");
+  put_record(dir / "VORENA.KMN", 72, 1, r);
+}
+
 void write_mini_install(const fs::path& dir, const MiniOptions& o = {}) {
   fs::create_directories(dir);
-  {
-    Rec r(72, ' ');
-    common::DataFileListRecord v{r};
-    v.set_ingredient_file_name("C:INS001.DAT");
-    v.set_type4_file_name("C:SR4001.DAT");
-    v.set_concept_file_name("C:CON001.DAT");
-    v.set_fifth_file_name("C:QUI001.DAT");
-    v.set_parameters_file_name("C:PAR001.DAT");
-    v.set_type5_file_name("C:SR5001.DAT");
-    put_record(dir / "VORENA.KMN", 72, 1, r);
-  }
+  write_data_file_list(dir);
   for (int n = 1; n <= 249; ++n) {
     Rec r(43, ' ');
     if (n == 244) common::AccessPasswordRecord{r}.set_access_password(o.password);
@@ -909,17 +912,7 @@ Rec hand_old_consumption(int recno) {
 
 void write_hand_install(const fs::path& dir, const HandOptions& o = {}) {
   fs::create_directories(dir);
-  {
-    Rec r(72, ' ');
-    common::DataFileListRecord v{r};
-    v.set_ingredient_file_name("C:INS001.DAT");
-    v.set_type4_file_name("C:SR4001.DAT");
-    v.set_concept_file_name("C:CON001.DAT");
-    v.set_fifth_file_name("C:QUI001.DAT");
-    v.set_parameters_file_name("C:PAR001.DAT");
-    v.set_type5_file_name("C:SR5001.DAT");
-    put_record(dir / "VORENA.KMN", 72, 1, r);
-  }
+  write_data_file_list(dir);
   for (int n = 1; n <= 249; ++n) put_record(dir / "PSWACC.KMN", 43, n, Rec(43, ' '));
   put_record(dir / "SISTEMA.KMN", 1, 1, Rec(1, '0'));
   {
