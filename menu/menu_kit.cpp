@@ -27,17 +27,11 @@ BoxChars chars_of(int style) {
   }
 }
 
-void put_at(plat::Runtime& rt, int row, int col, std::string_view text, int fg, int bg) {
-  rt.screen.color(fg, bg);
-  rt.screen.locate(row, col);
-  rt.screen.print(text);
-}
-
 std::string repeat(char c, int n) { return n > 0 ? std::string(size_t(n), c) : std::string(); }
 
 // Writes entry `i` at the given row in the given colours.
 void show_entry(plat::Runtime& rt, const MenuItems& items, int i, int row, int left, int fg, int bg) {
-  put_at(rt, row, left + 1, items[size_t(i)], fg, bg);
+  rt.screen.print_at(row, left + 1, items[size_t(i)], fg, bg);
 }
 
 int floor_div2(int x) { return x >= 0 ? x / 2 : -((-x + 1) / 2); }
@@ -67,18 +61,18 @@ void draw_menu_frame(plat::Runtime& rt) {
   auto& s = rt.screen;
   s.cls();
   std::string grey = repeat(' ', 78);
-  for (int r : {2, 3}) put_at(rt, r, 2, grey, 7, 7);
-  for (int r = 5; r <= 21; ++r) put_at(rt, r, 2, grey, 7, 7);
+  for (int r : {2, 3}) rt.screen.print_at(r, 2, grey, 7, 7);
+  for (int r = 5; r <= 21; ++r) rt.screen.print_at(r, 2, grey, 7, 7);
   for (int r = 2; r <= 21; ++r) {
-    put_at(rt, r, 1, std::string(1, kVertical), 15, 7);
-    put_at(rt, r, 80, std::string(1, kVertical), 0, 7);
+    rt.screen.print_at(r, 1, std::string(1, kVertical), 15, 7);
+    rt.screen.print_at(r, 80, std::string(1, kVertical), 0, 7);
   }
   std::string top_line = std::string(1, kTopLeft) + repeat(kHorizontal, 78) + kTopRight;
   std::string bottom_rest = repeat(kHorizontal, 78) + kBottomRight;
   for (auto [top, bottom] : {std::pair{1, 4}, std::pair{5, 21}}) {
-    put_at(rt, top, 1, top_line, 15, 7);
-    put_at(rt, bottom, 1, std::string(1, kBottomLeft), 15, 7);
-    put_at(rt, bottom, 2, bottom_rest, 0, 7);
+    rt.screen.print_at(top, 1, top_line, 15, 7);
+    rt.screen.print_at(bottom, 1, std::string(1, kBottomLeft), 15, 7);
+    rt.screen.print_at(bottom, 2, bottom_rest, 0, 7);
   }
   // Leaves 0 on 7 in force, as the last write had it.
 }
@@ -133,19 +127,19 @@ void draw_function_key_bar(plat::Runtime& rt, int r, const KeyLabels& labels) {
 void draw_menu_box(plat::Runtime& rt, int top, int left, int bottom, int right, int style) {
   BoxChars p = chars_of(style);
   int w = right - left - 1;
-  put_at(rt, top, left, std::string(1, p.top_left) + repeat(p.horizontal, w) + p.top_right, 15, 7);
+  rt.screen.print_at(top, left, std::string(1, p.top_left) + repeat(p.horizontal, w) + p.top_right, 15, 7);
   for (int r = top + 1; r <= bottom - 1; ++r) {
-    put_at(rt, r, left, std::string(1, p.vertical) + repeat(' ', w), 15, 7);
-    put_at(rt, r, left + w + 1, std::string(1, p.vertical), 0, 7);
+    rt.screen.print_at(r, left, std::string(1, p.vertical) + repeat(' ', w), 15, 7);
+    rt.screen.print_at(r, left + w + 1, std::string(1, p.vertical), 0, 7);
   }
-  put_at(rt, bottom, left, std::string(1, p.bottom_left), 15, 7);
-  put_at(rt, bottom, left + 1, repeat(p.horizontal, w) + p.bottom_right, 0, 7);
+  rt.screen.print_at(bottom, left, std::string(1, p.bottom_left), 15, 7);
+  rt.screen.print_at(bottom, left + 1, repeat(p.horizontal, w) + p.bottom_right, 0, 7);
 
   // The key bar's dark edges: its right edge and its bottom line, which also covers the cell
   // corners the bar put on row 25, so that only column 1 of that row stays light.
-  put_at(rt, 23, 80, std::string(1, p.vertical), 0, 7);
-  put_at(rt, 24, 80, std::string(1, p.vertical), 0, 7);
-  put_at(rt, 25, 2, repeat(kHorizontal, 78) + kBottomRight, 0, 7);
+  rt.screen.print_at(23, 80, std::string(1, p.vertical), 0, 7);
+  rt.screen.print_at(24, 80, std::string(1, p.vertical), 0, 7);
+  rt.screen.print_at(25, 2, repeat(kHorizontal, 78) + kBottomRight, 0, 7);
 }
 
 void list_menu_items(plat::Runtime& rt, const MenuItems& items, int top, int left, int count) {

@@ -158,13 +158,13 @@ class PortalProgram : public common::Context {
 
   void sign_on() {
     draw_sign_on_frame(rt);
-    put_at(3, 2, "CLAVE DEL SISTEMA", 0, 7);
-    put_at(3, 27, company_name, 15, 7);
-    put_at(2, 20, "\xDA\xC4\xBF", 15, 7);
-    put_at(3, 20, "\xB3 \xB3", 15, 7);
-    put_at(4, 20, "\xC0\xC4\xD9", 15, 7);
-    put_at(3, 22, "\xB3", 0, 7);
-    put_at(4, 21, "\xC4\xD9", 0, 7);
+    rt.screen.print_at(3, 2, "CLAVE DEL SISTEMA", 0, 7);
+    rt.screen.print_at(3, 27, company_name, 15, 7);
+    rt.screen.print_at(2, 20, "\xDA\xC4\xBF", 15, 7);
+    rt.screen.print_at(3, 20, "\xB3 \xB3", 15, 7);
+    rt.screen.print_at(4, 20, "\xC0\xC4\xD9", 15, 7);
+    rt.screen.print_at(3, 22, "\xB3", 0, 7);
+    rt.screen.print_at(4, 21, "\xC4\xD9", 0, 7);
 
     ask_system_password();
     ask_date_of_the_day();
@@ -185,7 +185,7 @@ class PortalProgram : public common::Context {
     for (int wrong = 0;;) {
       help_text = " Indique su clave confidencial de acceso al sistema de inventarios.";
       common::show_help_line(*this);
-      put_at(3, 21, " ", 15, 1);
+      rt.screen.print_at(3, 21, " ", 15, 1);
       rt.screen.locate(3, 21);
       rt.screen.show_cursor(true);
 
@@ -196,7 +196,7 @@ class PortalProgram : public common::Context {
       if (admitted) break;
 
       rt.screen.beep();
-      put_at(2, 60, "CLAVE INVALIDA   ", 15, 7);
+      rt.screen.print_at(2, 60, "CLAVE INVALIDA   ", 15, 7);
       if (++wrong == kPasswordTries) {
         rt.screen.color(7, 0);
         rt.files.close_all();
@@ -210,13 +210,13 @@ class PortalProgram : public common::Context {
   void ask_date_of_the_day() {
     today_date = std::string(kDatePlaceholder);
     for (;;) {
-      put_at(6, 2, "FECHA DE HOY     ", 0, 7);
-      put_at(6, 21, kDatePlaceholder, 15, 1);
-      put_at(5, 20, "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xBF", 15, 7);
-      put_at(6, 20, "\xB3      \xB3", 15, 7);
-      put_at(7, 20, "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xD9", 15, 7);
-      put_at(6, 27, "\xB3", 0, 7);
-      put_at(7, 21, "\xC4\xC4\xC4\xC4\xC4\xC4\xD9", 0, 7);
+      rt.screen.print_at(6, 2, "FECHA DE HOY     ", 0, 7);
+      rt.screen.print_at(6, 21, kDatePlaceholder, 15, 1);
+      rt.screen.print_at(5, 20, "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xBF", 15, 7);
+      rt.screen.print_at(6, 20, "\xB3      \xB3", 15, 7);
+      rt.screen.print_at(7, 20, "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xD9", 15, 7);
+      rt.screen.print_at(6, 27, "\xB3", 0, 7);
+      rt.screen.print_at(7, 21, "\xC4\xC4\xC4\xC4\xC4\xC4\xD9", 0, 7);
       help_text = " aammdd, aa=a\xA4o, mm=mes, dd=dia.  Enter = fecha de la computadora.";
       common::show_help_line(*this);
 
@@ -322,12 +322,6 @@ class PortalProgram : public common::Context {
 
     rt.files.put(fileno::kHandOff, 1);
     rt.files.close(fileno::kHandOff);
-  }
-
-  void put_at(int row, int col, std::string_view text, int fg, int bg) {
-    rt.screen.color(fg, bg);
-    rt.screen.locate(row, col);
-    rt.screen.print(text);
   }
 
   std::string system_state_;

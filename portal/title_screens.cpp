@@ -57,12 +57,6 @@ constexpr std::array<std::string_view, 9> kNoticeLines{
     "^Oprima Enter para continuar.",
 };
 
-void put_at(plat::Runtime& rt, int row, int col, std::string_view text, int fg, int bg) {
-  rt.screen.color(fg, bg);
-  rt.screen.locate(row, col);
-  rt.screen.print(text);
-}
-
 std::string repeat(char c, int n) { return std::string(size_t(n > 0 ? n : 0), c); }
 
 // One row of the picture from two rows of pixels.
@@ -94,13 +88,13 @@ std::string box_line(std::string_view text, int width) {
 template <size_t N>
 void draw_raised_box(plat::Runtime& rt, int top, int col, int inner, const std::array<std::string, N>& lines) {
   int bottom = top + int(N) + 1;
-  put_at(rt, top, col, std::string(1, kTopLeft) + repeat(kHorizontal, inner) + kTopRight, 15, 7);
+  rt.screen.print_at(top, col, std::string(1, kTopLeft) + repeat(kHorizontal, inner) + kTopRight, 15, 7);
   for (size_t i = 0; i < N; ++i)
-    put_at(rt, top + 1 + int(i), col, std::string(1, kVertical) + lines[i] + kVertical, 15, 7);
-  put_at(rt, bottom, col, std::string(1, kBottomLeft) + repeat(kHorizontal, inner) + kBottomRight, 15, 7);
+    rt.screen.print_at(top + 1 + int(i), col, std::string(1, kVertical) + lines[i] + kVertical, 15, 7);
+  rt.screen.print_at(bottom, col, std::string(1, kBottomLeft) + repeat(kHorizontal, inner) + kBottomRight, 15, 7);
   // The dark right and bottom edges repeat the frame's raised look.
-  for (int r = top + 1; r < bottom; ++r) put_at(rt, r, col + inner + 1, std::string(1, kVertical), 0, 7);
-  put_at(rt, bottom, col + 1, repeat(kHorizontal, inner) + kBottomRight, 0, 7);
+  for (int r = top + 1; r < bottom; ++r) rt.screen.print_at(r, col + inner + 1, std::string(1, kVertical), 0, 7);
+  rt.screen.print_at(bottom, col + 1, repeat(kHorizontal, inner) + kBottomRight, 0, 7);
   rt.screen.color(7, 0);
 }
 
@@ -111,14 +105,14 @@ void draw_sign_on_frame(plat::Runtime& rt) {
   // The frame is a picture: no cursor blinks on it (the hold's writes would leave one below
   // the frame) until a prompt puts its own in the field it asks for.
   rt.screen.show_cursor(false);
-  for (int r = 2; r <= 22; ++r) put_at(rt, r, 2, repeat(' ', 78), 7, 7);
-  put_at(rt, 1, 1, std::string(1, kTopLeft) + repeat(kHorizontal, 78) + kTopRight, 15, 7);
+  for (int r = 2; r <= 22; ++r) rt.screen.print_at(r, 2, repeat(' ', 78), 7, 7);
+  rt.screen.print_at(1, 1, std::string(1, kTopLeft) + repeat(kHorizontal, 78) + kTopRight, 15, 7);
   for (int r = 2; r <= 21; ++r) {
-    put_at(rt, r, 1, std::string(1, kVertical), 15, 7);
-    put_at(rt, r, 80, std::string(1, kVertical), 0, 7);
+    rt.screen.print_at(r, 1, std::string(1, kVertical), 15, 7);
+    rt.screen.print_at(r, 80, std::string(1, kVertical), 0, 7);
   }
-  put_at(rt, 22, 1, std::string(1, kBottomLeft), 15, 7);
-  put_at(rt, 22, 2, repeat(kHorizontal, 78) + kBottomRight, 0, 7);
+  rt.screen.print_at(22, 1, std::string(1, kBottomLeft), 15, 7);
+  rt.screen.print_at(22, 2, repeat(kHorizontal, 78) + kBottomRight, 0, 7);
   rt.screen.color(7, 0);
 }
 

@@ -90,12 +90,6 @@ void run(plat::Runtime& rt) {
 
 // ---------------------------------------------------------------------------------------------
 
-void CaptureProgram::put_at(int row, int col, int fg, int bg, std::string_view text) {
-  rt.screen.color(fg, bg);
-  rt.screen.locate(row, col);
-  rt.screen.print(text);
-}
-
 double CaptureProgram::edit(int row, int col, int width, int kind, const std::string& text) {
   field_col = col;
   field_row = row;
@@ -152,41 +146,41 @@ void CaptureProgram::show_capture_screen() {
 }
 
 void CaptureProgram::draw_capture_form() {
-  put_at(6, 3, 0, 7, "Cdc");
-  put_at(6, 43, 0, 7, "Fecha");
-  put_at(8, 3, 0, 7, "Concepto");
-  put_at(10, 3, 0, 7, "Cdc   Cantidad");
-  put_at(12, 22, 0, 7, "Plu");
-  put_at(12, 34, 0, 7, "Tipo");
-  put_at(12, 43, 0, 7, "Grupo");
-  put_at(12, 53, 0, 7, "Unidad");
-  put_at(12, 67, 0, 7, "%Mando");
-  for (int n = 1; n <= 9; ++n) put_at(11 + n, 4, 0, 7, std::to_string(n));
+  rt.screen.print_at(6, 3, "Cdc", 0, 7);
+  rt.screen.print_at(6, 43, "Fecha", 0, 7);
+  rt.screen.print_at(8, 3, "Concepto", 0, 7);
+  rt.screen.print_at(10, 3, "Cdc   Cantidad", 0, 7);
+  rt.screen.print_at(12, 22, "Plu", 0, 7);
+  rt.screen.print_at(12, 34, "Tipo", 0, 7);
+  rt.screen.print_at(12, 43, "Grupo", 0, 7);
+  rt.screen.print_at(12, 53, "Unidad", 0, 7);
+  rt.screen.print_at(12, 67, "%Mando", 0, 7);
+  for (int n = 1; n <= 9; ++n) rt.screen.print_at(11 + n, 4, std::to_string(n), 0, 7);
 
   const std::string line(11, '\xC4');
-  put_at(11, 6, 15, 7, "\xDA" + line + "\xBF");
-  for (int r = 12; r <= 20; ++r) put_at(r, 6, 15, 7, "\xB3" + std::string(11, ' ') + "\xB3");
-  put_at(21, 6, 15, 7, "\xC0" + line + "\xD9");
-  for (int r = 12; r <= 20; ++r) put_at(r, 18, 0, 7, "\xB3");
-  put_at(21, 7, 0, 7, line + "\xD9");
+  rt.screen.print_at(11, 6, "\xDA" + line + "\xBF", 15, 7);
+  for (int r = 12; r <= 20; ++r) rt.screen.print_at(r, 6, "\xB3" + std::string(11, ' ') + "\xB3", 15, 7);
+  rt.screen.print_at(21, 6, "\xC0" + line + "\xD9", 15, 7);
+  for (int r = 12; r <= 20; ++r) rt.screen.print_at(r, 18, "\xB3", 0, 7);
+  rt.screen.print_at(21, 7, line + "\xD9", 0, 7);
 }
 
 void CaptureProgram::blank_concept_areas() {
-  put_at(8, 12, 16, 15, std::string(7, ' '));
-  for (int r = 8; r <= 10; ++r) put_at(r, 22, 15, 7, std::string(57, ' '));
-  put_at(12, 26, 15, 7, std::string(5, ' '));
-  put_at(12, 39, 15, 7, " ");
-  put_at(12, 49, 15, 7, " ");
-  put_at(12, 60, 15, 7, std::string(4, ' '));
-  put_at(12, 74, 15, 7, std::string(5, ' '));
-  for (int n = 1; n <= 9; ++n) put_at(11 + n, 7, 15, 7, std::string(kCellWidth, ' '));
+  rt.screen.print_at(8, 12, std::string(7, ' '), 16, 15);
+  for (int r = 8; r <= 10; ++r) rt.screen.print_at(r, 22, std::string(57, ' '), 15, 7);
+  rt.screen.print_at(12, 26, std::string(5, ' '), 15, 7);
+  rt.screen.print_at(12, 39, " ", 15, 7);
+  rt.screen.print_at(12, 49, " ", 15, 7);
+  rt.screen.print_at(12, 60, std::string(4, ' '), 15, 7);
+  rt.screen.print_at(12, 74, std::string(5, ' '), 15, 7);
+  for (int n = 1; n <= 9; ++n) rt.screen.print_at(11 + n, 7, std::string(kCellWidth, ' '), 15, 7);
 }
 
 void CaptureProgram::clear_capture_form() {
-  put_at(6, 12, 16, 15, " ");
-  put_at(6, 22, 15, 7, std::string(20, ' '));
-  put_at(6, 49, 16, 15, std::string(6, ' '));
-  put_at(6, 57, 15, 7, std::string(10, ' '));
+  rt.screen.print_at(6, 12, " ", 16, 15);
+  rt.screen.print_at(6, 22, std::string(20, ' '), 15, 7);
+  rt.screen.print_at(6, 49, std::string(6, ' '), 16, 15);
+  rt.screen.print_at(6, 57, std::string(10, ' '), 15, 7);
   blank_concept_areas();
 }
 
@@ -201,8 +195,8 @@ bool CaptureProgram::ask_capture_centre() {
     if (leaves(exit_key)) return false;
     if (field_text.empty()) {
       capture_centre = 0;
-      put_at(6, 12, 16, 15, "0");
-      put_at(6, 22, 15, 7, "Todos los CDC" + std::string(7, ' '));
+      rt.screen.print_at(6, 12, "0", 16, 15);
+      rt.screen.print_at(6, 22, "Todos los CDC" + std::string(7, ' '), 15, 7);
       return true;
     }
     const double n = plat::text_value(field_text);
@@ -219,8 +213,8 @@ bool CaptureProgram::ask_capture_centre() {
       continue;
     }
     capture_centre = centre;
-    put_at(6, 12, 16, 15, std::to_string(centre));
-    put_at(6, 22, 15, 7, tit.title());
+    rt.screen.print_at(6, 12, std::to_string(centre), 16, 15);
+    rt.screen.print_at(6, 22, tit.title(), 15, 7);
     return true;
   }
 }
@@ -244,8 +238,8 @@ bool CaptureProgram::ask_capture_date() {
       continue;
     }
     common::get_month_abbreviation(*this);
-    put_at(6, 49, 16, 15, date);
-    put_at(6, 57, 15, 7, date_day + "-" + date_month + "-" + date_year);
+    rt.screen.print_at(6, 49, date, 16, 15);
+    rt.screen.print_at(6, 57, date_day + "-" + date_month + "-" + date_year, 15, 7);
     capture_date = date;
     return true;
   }
@@ -297,27 +291,27 @@ void CaptureProgram::capture_concept_quantities() {
 void CaptureProgram::show_concept_data() {
   const common::ConceptRecord cpt(rt.files.buffer(common::fileno::kConcepts));
   const common::LccRecord lcc(rt.files.buffer(common::fileno::kCentreSales));
-  put_at(8, 12, 16, 15, capture_concept_code);
+  rt.screen.print_at(8, 12, capture_concept_code, 16, 15);
   const std::string description = cpt.description();
-  put_at(8, 22, 15, 7, description.substr(0, 57));
-  put_at(9, 22, 15, 7, description.substr(64, 57));
-  put_at(10, 22, 15, 7, description.substr(128, 57));
-  put_at(12, 26, 15, 7, lcc.plu());
-  put_at(12, 39, 15, 7, cpt.concept_class().substr(0, 1));
-  put_at(12, 49, 15, 7, std::string(1, char(cpt.print_group())));
-  put_at(12, 60, 15, 7, cpt.sale_unit());
+  rt.screen.print_at(8, 22, description.substr(0, 57), 15, 7);
+  rt.screen.print_at(9, 22, description.substr(64, 57), 15, 7);
+  rt.screen.print_at(10, 22, description.substr(128, 57), 15, 7);
+  rt.screen.print_at(12, 26, lcc.plu(), 15, 7);
+  rt.screen.print_at(12, 39, cpt.concept_class().substr(0, 1), 15, 7);
+  rt.screen.print_at(12, 49, std::string(1, char(cpt.print_group())), 15, 7);
+  rt.screen.print_at(12, 60, cpt.sale_unit(), 15, 7);
   const double mando = cpt.mando_pct();
   // An overflowing value ("%...") is cut at the end of the row, never wrapped onto the next.
-  put_at(12, 74, 15, 7, plat::format_using(mando > 9 ? "##.##" : "#.###", {mando}).substr(0, 7));
+  rt.screen.print_at(12, 74, plat::format_using(mando > 9 ? "##.##" : "#.###", {mando}).substr(0, 7), 15, 7);
 }
 
 void CaptureProgram::show_centre_quantities() {
   const common::LccRecord lcc(rt.files.buffer(common::fileno::kCentreSales));
   for (int n = 1; n <= 9; ++n)
-    put_at(11 + n, 7, 15, 7, quantity_cell_text(lcc.b.subspan(size_t(5 + kSlotLength * (n - 1)), kSlotLength)));
+    rt.screen.print_at(11 + n, 7, quantity_cell_text(lcc.b.subspan(size_t(5 + kSlotLength * (n - 1)), kSlotLength)), 15, 7);
 }
 
-void CaptureProgram::show_centre_quantity(int n) { put_at(11 + n, 7, 15, 7, quantity_cell_text(work_slot(n))); }
+void CaptureProgram::show_centre_quantity(int n) { rt.screen.print_at(11 + n, 7, quantity_cell_text(work_slot(n)), 15, 7); }
 
 bool CaptureProgram::ask_quantity_rows() {
   const int first = capture_centre >= 1 ? int(capture_centre) : 1;

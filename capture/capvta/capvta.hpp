@@ -68,7 +68,6 @@ class CaptureProgram : public common::Context {
   void show_centre_quantities();
   void show_centre_quantity(int n);
   double edit(int row, int col, int width, int kind, const std::string& text);
-  void put_at(int row, int col, int fg, int bg, std::string_view text);
   plat::Bytes work_slot(int n);
 };
 

@@ -24,15 +24,9 @@ constexpr int kFilterWidth = 32;
 
 const std::string kNoFilter(kFilterWidth, ' ');
 
-void put_at(Context& cx, int row, int col, int fg, int bg, std::string_view text) {
-  cx.rt.screen.color(fg, bg);
-  cx.rt.screen.locate(row, col);
-  cx.rt.screen.print(text);
-}
-
 void status_row(Context& cx, int fg, int bg, std::string_view text) {
-  put_at(cx, 23, 1, fg, bg, std::string(80, ' '));
-  if (!text.empty()) put_at(cx, 23, 2, fg, bg, text);
+  clear_status_row(cx, fg, bg);
+  if (!text.empty()) cx.rt.screen.print_at(23, 2, text);
 }
 
 // The 40 characters of one entry as the box shows it: code, name, print group.
@@ -173,7 +167,7 @@ void build_concept_index(Context& cx) {
     files.get(fileno::kConcepts, uint32_t(r));
     ConceptRecord cpt(files.buffer(fileno::kConcepts));
     // Every slot counts for the progress, the skipped ones too.
-    put_at(cx, 23, 70, 16, 15, plat::format_using("###.##%", {r * 100 / last}));
+    cx.rt.screen.print_at(23, 70, plat::format_using("###.##%", {r * 100 / last}), 16, 15);
     if (r > stored || cpt.empty_slot() || cpt.key_code().substr(3, 4) == "0001") continue;
     const std::string description = cpt.description();
     if (!unfiltered) {
@@ -225,12 +219,11 @@ void show_lookup_page(Context& cx) {
   cx.rt.screen.color(15, 7);
   for (int n = int(cx.page_first); n <= int(cx.page_last); ++n) {
     files.get(fileno::kLookupIndex, uint32_t(n));
-    put_at(cx, kBoxFirstRow + (n - int(cx.page_first)), 38, 15, 7,
-           entry_line(ConceptIndexRecord(files.buffer(fileno::kLookupIndex))));
+    cx.rt.screen.print_at(kBoxFirstRow + (n - int(cx.page_first)), 38, entry_line(ConceptIndexRecord(files.buffer(fileno::kLookupIndex))), 15, 7);
   }
   // Read last, the cursor entry stays in the buffer: Enter takes its code from there.
   files.get(fileno::kLookupIndex, uint32_t(cursor_entry(cx)));
-  put_at(cx, int(cx.cursor_row), 38, 15, 1, entry_line(ConceptIndexRecord(files.buffer(fileno::kLookupIndex))));
+  cx.rt.screen.print_at(int(cx.cursor_row), 38, entry_line(ConceptIndexRecord(files.buffer(fileno::kLookupIndex))), 15, 1);
 }
 
 void lookup_concept_by_name(Context& cx) {
@@ -238,7 +231,7 @@ void lookup_concept_by_name(Context& cx) {
   cx.help_text = " Nombre del concepto a insertar.  Enter es todos.";
   show_help_line(cx);
   const int row = int(cx.lookup_row), col = int(cx.lookup_col);
-  put_at(cx, row, col, 16, 15, kNoFilter);
+  cx.rt.screen.print_at(row, col, kNoFilter, 16, 15);
   cx.rt.screen.color(15, 1);
 
   cx.field_col = cx.lookup_col;
@@ -259,19 +252,19 @@ void lookup_concept_by_name(Context& cx) {
     cx.lookup_filter = kNoFilter;
   } else {
     cx.lookup_filter = cx.field_text;
-    put_at(cx, row, col, 16, 15, kNoFilter);
-    put_at(cx, row, col, 16, 15, cx.lookup_filter);
+    cx.rt.screen.print_at(row, col, kNoFilter, 16, 15);
+    cx.rt.screen.print_at(row, col, cx.lookup_filter, 16, 15);
     cx.index_built_unfiltered = 0;
   }
 
   if (cx.index_built_unfiltered == 1) {
     open_concept_index(cx);
   } else {
-    put_at(cx, 23, 1, 16, 15, " Creando Indice, Favor de Esperar...  " + std::string(42, ' '));
+    cx.rt.screen.print_at(23, 1, " Creando Indice, Favor de Esperar...  " + std::string(42, ' '), 16, 15);
     build_concept_index(cx);
-    put_at(cx, 23, 1, 16, 15, " Ordenando Indice, Favor de Esperar..." + std::string(42, ' '));
+    cx.rt.screen.print_at(23, 1, " Ordenando Indice, Favor de Esperar..." + std::string(42, ' '), 16, 15);
     sort_concept_index(cx);
-    put_at(cx, 23, 1, 15, 7, std::string(80, ' '));
+    cx.rt.screen.print_at(23, 1, std::string(80, ' '), 15, 7);
     cx.index_built_unfiltered = cx.lookup_filter == kNoFilter ? 1 : 0;
   }
 
@@ -283,7 +276,7 @@ void lookup_concept_by_name(Context& cx) {
     status_row(cx, 16, 15, " No encontr\xA2 el concepto...");
     cx.rt.screen.beep();
     cx.answer_key = cx.rt.keyboard.wait().text();
-    put_at(cx, 23, 1, 15, 7, std::string(80, ' '));
+    cx.rt.screen.print_at(23, 1, std::string(80, ' '), 15, 7);
     cx.lookup_chosen = 0;
   } else {
     cx.page_first = 1;

@@ -27,15 +27,10 @@ std::string padded(std::string_view text, size_t width) {
   return s;
 }
 
-void print_at(plat::Screen& scr, int row, int col, std::string_view text) {
-  scr.locate(row, col);
-  scr.print(text);
-}
-
 // The one blank cell, white on blue, where the cursor waits for an answer.
 void draw_key_cell(plat::Screen& scr, int col) {
   scr.color(15, 1);
-  print_at(scr, kStatusRow, col, " ");
+  scr.print_at(kStatusRow, col, " ");
   scr.locate(kStatusRow, col);
   scr.show_cursor(true);
 }
@@ -59,7 +54,7 @@ void tell(Context& cx, std::string_view text) {
 void ask_one_key(Context& cx, std::string_view prompt, int key_col) {
   plat::Screen& scr = cx.rt.screen;
   clear_status_row(cx, 16, 15);
-  print_at(scr, kStatusRow, kMessageCol, prompt);
+  scr.print_at(kStatusRow, kMessageCol, prompt);
   draw_key_cell(scr, key_col);
   cx.answer_key = cx.rt.keyboard.wait().text();
   clear_status_row(cx, 15, 7);
@@ -70,7 +65,7 @@ void ask_one_key(Context& cx, std::string_view prompt, int key_col) {
 void clear_status_row(Context& cx, int fg, int bg) {
   plat::Screen& scr = cx.rt.screen;
   scr.color(fg, bg);
-  print_at(scr, kStatusRow, 1, std::string(plat::kCols, ' '));
+  scr.print_at(kStatusRow, 1, std::string(plat::kCols, ' '));
 }
 
 void draw_raised_box(Context& cx, int top, int left, int inner_width, const std::vector<std::string>& lines) {
@@ -80,22 +75,22 @@ void draw_raised_box(Context& cx, int top, int left, int inner_width, const std:
   const int bottom = top + static_cast<int>(lines.size()) + 1;
   const int right = left + inner_width + 1;
 
-  print_at(scr, top, left, "\xDA" + rule + "\xBF");
+  scr.print_at(top, left, "\xDA" + rule + "\xBF");
   for (size_t i = 0; i < lines.size(); ++i)
-    print_at(scr, top + 1 + static_cast<int>(i), left, "\xB3" + padded(lines[i], w).substr(0, w) + "\xB3");
-  print_at(scr, bottom, left, "\xC0" + rule + "\xD9");
+    scr.print_at(top + 1 + static_cast<int>(i), left, "\xB3" + padded(lines[i], w).substr(0, w) + "\xB3");
+  scr.print_at(bottom, left, "\xC0" + rule + "\xD9");
 
   // The raised look, as every box of the system has it: the right side and the bottom line
   // drawn again in black on grey; both top corners and the bottom-left one stay bright.
   scr.color(0, 7);
-  for (int r = top + 1; r < bottom; ++r) print_at(scr, r, right, "\xB3");
-  print_at(scr, bottom, left + 1, rule + "\xD9");
+  for (int r = top + 1; r < bottom; ++r) scr.print_at(r, right, "\xB3");
+  scr.print_at(bottom, left + 1, rule + "\xD9");
 }
 
 void show_help_line(Context& cx) {
   plat::Screen& scr = cx.rt.screen;
   clear_status_row(cx, 15, 7);
-  print_at(scr, kStatusRow, kMessageCol, cx.help_text);
+  scr.print_at(kStatusRow, kMessageCol, cx.help_text);
   scr.color(7, 0);
 }
 
@@ -103,7 +98,7 @@ void show_warning(Context& cx) {
   plat::Screen& scr = cx.rt.screen;
   clear_status_row(cx, 16, 15);
   scr.beep();
-  print_at(scr, kStatusRow, kMessageCol, cx.status_message);
+  scr.print_at(kStatusRow, kMessageCol, cx.status_message);
   draw_key_cell(scr, kWarningKeyCol);
   cx.answer_key = cx.rt.keyboard.wait().text();
   clear_status_row(cx, 15, 7);
@@ -113,7 +108,7 @@ void show_warning(Context& cx) {
 void show_notice(Context& cx) {
   plat::Screen& scr = cx.rt.screen;
   clear_status_row(cx, 16, 15);
-  print_at(scr, kStatusRow, kMessageCol, cx.status_message);
+  scr.print_at(kStatusRow, kMessageCol, cx.status_message);
   scr.color(7, 0);
 }
 
@@ -121,7 +116,7 @@ void show_timed_message(Context& cx) {
   plat::Screen& scr = cx.rt.screen;
   scr.beep();
   clear_status_row(cx, 16, 15);
-  print_at(scr, kStatusRow, kMessageCol, cx.status_message);
+  scr.print_at(kStatusRow, kMessageCol, cx.status_message);
   scr.locate(kStatusRow, 78);
   scr.pause_ms(kTimedMessageMs);
   clear_status_row(cx, 7, 0);
@@ -172,7 +167,7 @@ void poll_pause_key(Context& cx) {
   }
   plat::Screen& scr = cx.rt.screen;
   clear_status_row(cx, 16, 15);
-  print_at(scr, kStatusRow, kMessageCol, "<CR> para continuar    <C > para cancelar ");
+  scr.print_at(kStatusRow, kMessageCol, "<CR> para continuar    <C > para cancelar ");
   draw_key_cell(scr, kPauseKeyCol);
   const plat::Key answer = cx.rt.keyboard.wait();
   clear_status_row(cx, 15, 7);
@@ -200,7 +195,7 @@ void place_progress_percent(Context& cx) {
 void erase_progress_box(Context& cx) {
   plat::Screen& scr = cx.rt.screen;
   scr.color(15, 7);
-  for (int r = 17; r <= 21; ++r) print_at(scr, r, 53, std::string(26, ' '));
+  for (int r = 17; r <= 21; ++r) scr.print_at(r, 53, std::string(26, ' '));
   scr.color(0, 7);
 }
 

@@ -26,6 +26,15 @@ class Screen {
   // Writes each byte as a glyph at the cursor in the current attribute; the cursor advances
   // and wraps only when the next byte comes (column 80 of row 25 can be written).
   void print(std::string_view cp437);
+  // locate, then print; the second form sets the colours first (they stay in force).
+  void print_at(int row, int col, std::string_view cp437) {
+    locate(row, col);
+    print(cp437);
+  }
+  void print_at(int row, int col, std::string_view cp437, int fg, int bg) {
+    color(fg, bg);
+    print_at(row, col, cp437);
+  }
   // To column 1 of the next row; below row 24 the rows 1-24 scroll up (row 25 never scrolls).
   void new_line();
   void cls();
