@@ -1,7 +1,7 @@
 #include "capture/capvta/capvta.hpp"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "capture/shared/centre_list.hpp"
 #include "common/centre_files.hpp"
@@ -282,7 +282,8 @@ void CaptureProgram::capture_concept_quantities() {
     show_concept_data();
     show_centre_quantities();
     const common::LccRecord lcc(rt.files.buffer(common::fileno::kCentreSales));
-    quantities_work.assign(reinterpret_cast<const char*>(lcc.b.data()) + 5, 72);
+    const plat::Bytes stored = lcc.centre_quantity_slots();
+    quantities_work.assign(stored.begin(), stored.end());
     quantity_set.fill(false);
     if (ask_quantity_rows()) store_centre_quantities();
   }
@@ -308,10 +309,12 @@ void CaptureProgram::show_concept_data() {
 void CaptureProgram::show_centre_quantities() {
   const common::LccRecord lcc(rt.files.buffer(common::fileno::kCentreSales));
   for (int n = 1; n <= 9; ++n)
-    rt.screen.print_at(11 + n, 7, quantity_cell_text(lcc.b.subspan(size_t(5 + kSlotLength * (n - 1)), kSlotLength)), 15, 7);
+    rt.screen.print_at(11 + n, 7, quantity_cell_text(lcc.centre_quantity_slot(n)), 15, 7);
 }
 
-void CaptureProgram::show_centre_quantity(int n) { rt.screen.print_at(11 + n, 7, quantity_cell_text(work_slot(n)), 15, 7); }
+void CaptureProgram::show_centre_quantity(int n) {
+  rt.screen.print_at(11 + n, 7, quantity_cell_text(work_slot(n)), 15, 7);
+}
 
 bool CaptureProgram::ask_quantity_rows() {
   const int first = capture_centre >= 1 ? int(capture_centre) : 1;
@@ -357,8 +360,7 @@ void CaptureProgram::store_centre_quantities() {
   rt.files.get(common::fileno::kCentreSales, recno);
   common::LccRecord lcc(rt.files.buffer(common::fileno::kCentreSales));
   for (int n = 1; n <= 9; ++n)
-    if (quantity_set[size_t(n - 1)])
-      std::memcpy(lcc.b.data() + 5 + kSlotLength * (n - 1), work_slot(n).data(), kSlotLength);
+    if (quantity_set[size_t(n - 1)]) std::ranges::copy(work_slot(n), lcc.centre_quantity_slot(n).begin());
   rt.files.put(common::fileno::kCentreSales, recno);
   rt.screen.beep();
   // The last sales date goes into the control record at once, not only on the way out, so

@@ -219,11 +219,13 @@ void show_lookup_page(Context& cx) {
   cx.rt.screen.color(15, 7);
   for (int n = int(cx.page_first); n <= int(cx.page_last); ++n) {
     files.get(fileno::kLookupIndex, uint32_t(n));
-    cx.rt.screen.print_at(kBoxFirstRow + (n - int(cx.page_first)), 38, entry_line(ConceptIndexRecord(files.buffer(fileno::kLookupIndex))), 15, 7);
+    cx.rt.screen.print_at(kBoxFirstRow + (n - int(cx.page_first)), 38,
+                          entry_line(ConceptIndexRecord(files.buffer(fileno::kLookupIndex))), 15, 7);
   }
   // Read last, the cursor entry stays in the buffer: Enter takes its code from there.
   files.get(fileno::kLookupIndex, uint32_t(cursor_entry(cx)));
-  cx.rt.screen.print_at(int(cx.cursor_row), 38, entry_line(ConceptIndexRecord(files.buffer(fileno::kLookupIndex))), 15, 1);
+  cx.rt.screen.print_at(int(cx.cursor_row), 38, entry_line(ConceptIndexRecord(files.buffer(fileno::kLookupIndex))),
+                        15, 1);
 }
 
 void lookup_concept_by_name(Context& cx) {

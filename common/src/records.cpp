@@ -2,6 +2,7 @@
 // and the derived file names.
 #include "common/records.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/context.hpp"
@@ -380,7 +381,14 @@ VRN_TEXT(TitRecord, title, 1, 20)
 VRN_TEXT(LccRecord, plu, 1, 5)
 double LccRecord::centre_quantities(int centre) const { return plat::get_d8(b, at(6, 8, centre, kCentres)); }
 void LccRecord::set_centre_quantities(int centre, double v) { plat::put_d8(b, at(6, 8, centre, kCentres), v); }
-bool LccRecord::centre_quantity_blank(int centre) const { return plat::get_c(b, at(6, 8, centre, kCentres)) == ' '; }
+plat::Bytes LccRecord::centre_quantity_slot(int centre) const {
+  return b.subspan(size_t(at(6, 8, centre, kCentres) - 1), 8);
+}
+plat::Bytes LccRecord::centre_quantity_slots() const { return b.subspan(5, size_t(8 * kCentres)); }
+bool LccRecord::centre_quantity_blank(int centre) const {
+  const plat::Bytes slot = centre_quantity_slot(centre);
+  return std::all_of(slot.begin(), slot.end(), [](uint8_t c) { return c == ' '; });
+}
 plat::Bytes LccRecord::block(int k) const { return b.subspan(size_t(at(78, kBlockLength, k, kCentres) - 1), kBlockLength); }
 
 }  // namespace common

@@ -385,6 +385,13 @@ TEST(Records, TitAndLccRecords) {
   r.set_centre_quantities(9, 0.0);
   EXPECT_FALSE(r.centre_quantity_blank(9));
   EXPECT_TRUE(r.centre_quantity_blank(8));
+  // A stored real whose first byte is 0x20 is a value, not a blank slot.
+  const uint8_t near_one[8] = {0x20, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+  std::copy(near_one, near_one + 8, rec.begin() + 5 + 8 * 2);
+  EXPECT_FALSE(r.centre_quantity_blank(3));
+  EXPECT_EQ(r.centre_quantity_slot(3).data(), rec.data() + 5 + 8 * 2);
+  EXPECT_EQ(r.centre_quantity_slots().data(), rec.data() + 5);
+  EXPECT_EQ(r.centre_quantity_slots().size(), 72u);
   // The nine 96-byte blocks behind the quantities.
   EXPECT_EQ(r.block(1).data(), rec.data() + 77);
   EXPECT_EQ(r.block(9).data(), rec.data() + 77 + 8 * 96);

@@ -507,7 +507,11 @@ struct LccRecord : RecordView {
   // 6-77: centre n = 1..9 at 6 + 8(n-1). A slot of blanks reads as 0.
   double centre_quantities(int centre) const;
   void set_centre_quantities(int centre, double v);
-  // A slot whose first byte is a blank was never written: the capture counts it as empty.
+  // The 8 bytes of centre n's slot, and all nine slots together, as stored.
+  plat::Bytes centre_quantity_slot(int centre) const;
+  plat::Bytes centre_quantity_slots() const;
+  // All eight bytes of the slot are blanks: it was never written. A stored real whose first
+  // byte happens to be 0x20 is a value.
   bool centre_quantity_blank(int centre) const;
   // 78-941: block k = 1..9 at 78 + 96(k-1); written back as read.
   plat::Bytes block(int k) const;
