@@ -160,11 +160,8 @@ class PortalProgram : public common::Context {
     draw_sign_on_frame(rt);
     rt.screen.print_at(3, 2, "CLAVE DEL SISTEMA", 0, 7);
     rt.screen.print_at(3, 27, company_name, 15, 7);
-    rt.screen.print_at(2, 20, "\xDA\xC4\xBF", 15, 7);
-    rt.screen.print_at(3, 20, "\xB3 \xB3", 15, 7);
-    rt.screen.print_at(4, 20, "\xC0\xC4\xD9", 15, 7);
-    rt.screen.print_at(3, 22, "\xB3", 0, 7);
-    rt.screen.print_at(4, 21, "\xC4\xD9", 0, 7);
+    rt.screen.color(15, 7);
+    common::draw_raised_box(rt.screen, 2, 20, 1, {" "});
 
     ask_system_password();
     ask_date_of_the_day();
@@ -212,11 +209,8 @@ class PortalProgram : public common::Context {
     for (;;) {
       rt.screen.print_at(6, 2, "FECHA DE HOY     ", 0, 7);
       rt.screen.print_at(6, 21, kDatePlaceholder, 15, 1);
-      rt.screen.print_at(5, 20, "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xBF", 15, 7);
-      rt.screen.print_at(6, 20, "\xB3      \xB3", 15, 7);
-      rt.screen.print_at(7, 20, "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xD9", 15, 7);
-      rt.screen.print_at(6, 27, "\xB3", 0, 7);
-      rt.screen.print_at(7, 21, "\xC4\xC4\xC4\xC4\xC4\xC4\xD9", 0, 7);
+      rt.screen.color(15, 7);
+      common::draw_raised_box(rt.screen, 5, 20, 6, {"      "});
       help_text = " aammdd, aa=a\xA4o, mm=mes, dd=dia.  Enter = fecha de la computadora.";
       common::show_help_line(*this);
 

@@ -3,6 +3,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/status_line.hpp"
 
 namespace portal {
 
@@ -83,18 +86,10 @@ std::string box_line(std::string_view text, int width) {
   return s;
 }
 
-// A raised box of `inner` columns between its edges, from (top, col) to (bottom, col+inner+1),
-// with the given inner lines (rows top+1 .. bottom-1).
-template <size_t N>
-void draw_raised_box(plat::Runtime& rt, int top, int col, int inner, const std::array<std::string, N>& lines) {
-  int bottom = top + int(N) + 1;
-  rt.screen.print_at(top, col, std::string(1, kTopLeft) + repeat(kHorizontal, inner) + kTopRight, 15, 7);
-  for (size_t i = 0; i < N; ++i)
-    rt.screen.print_at(top + 1 + int(i), col, std::string(1, kVertical) + lines[i] + kVertical, 15, 7);
-  rt.screen.print_at(bottom, col, std::string(1, kBottomLeft) + repeat(kHorizontal, inner) + kBottomRight, 15, 7);
-  // The dark right and bottom edges repeat the frame's raised look.
-  for (int r = top + 1; r < bottom; ++r) rt.screen.print_at(r, col + inner + 1, std::string(1, kVertical), 0, 7);
-  rt.screen.print_at(bottom, col + 1, repeat(kHorizontal, inner) + kBottomRight, 0, 7);
+// A raised box of `inner` columns from (top, col), white on grey, with the given inner lines.
+void draw_title_box(plat::Runtime& rt, int top, int col, int inner, const std::vector<std::string>& lines) {
+  rt.screen.color(15, 7);
+  common::draw_raised_box(rt.screen, top, col, inner, lines);
   rt.screen.color(7, 0);
 }
 
@@ -119,11 +114,11 @@ void draw_sign_on_frame(plat::Runtime& rt) {
 void show_banner_screen(plat::Runtime& rt) {
   draw_sign_on_frame(rt);
   // Rows 5 to 17: the picture on rows 5 to 15, row 16 blank, the line of text on row 17.
-  std::array<std::string, 13> lines;
+  std::vector<std::string> lines(13);
   for (size_t i = 0; i < 11; ++i) lines[i] = picture_row(kPicturePixels[2 * i], kPicturePixels[2 * i + 1]);
   lines[11] = repeat(' ', kPictureWidth);
   lines[12] = box_line(std::string("^") + std::string(kBannerLine), kPictureWidth);
-  draw_raised_box(rt, 4, 3, kPictureWidth, lines);
+  draw_title_box(rt, 4, 3, kPictureWidth, lines);
 }
 
 void show_notice_screen(plat::Runtime& rt) {
@@ -131,11 +126,11 @@ void show_notice_screen(plat::Runtime& rt) {
   draw_sign_on_frame(rt);
   constexpr int kWidth = 63;
   // Rows 6 to 15: the first line, a blank row, then the rest.
-  std::array<std::string, 10> lines;
+  std::vector<std::string> lines(10);
   lines[0] = box_line(kNoticeLines[0], kWidth);
   lines[1] = repeat(' ', kWidth);
   for (size_t i = 1; i < kNoticeLines.size(); ++i) lines[i + 1] = box_line(kNoticeLines[i], kWidth);
-  draw_raised_box(rt, 5, 8, kWidth, lines);
+  draw_title_box(rt, 5, 8, kWidth, lines);
 }
 
 void hold_title_screen(plat::Runtime& rt) {

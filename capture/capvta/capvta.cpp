@@ -157,12 +157,8 @@ void CaptureProgram::draw_capture_form() {
   rt.screen.print_at(12, 67, "%Mando", 0, 7);
   for (int n = 1; n <= 9; ++n) rt.screen.print_at(11 + n, 4, std::to_string(n), 0, 7);
 
-  const std::string line(11, '\xC4');
-  rt.screen.print_at(11, 6, "\xDA" + line + "\xBF", 15, 7);
-  for (int r = 12; r <= 20; ++r) rt.screen.print_at(r, 6, "\xB3" + std::string(11, ' ') + "\xB3", 15, 7);
-  rt.screen.print_at(21, 6, "\xC0" + line + "\xD9", 15, 7);
-  for (int r = 12; r <= 20; ++r) rt.screen.print_at(r, 18, "\xB3", 0, 7);
-  rt.screen.print_at(21, 7, line + "\xD9", 0, 7);
+  rt.screen.color(15, 7);
+  common::draw_raised_box(rt.screen, 11, 6, kCellWidth, std::vector<std::string>(9));
 }
 
 void CaptureProgram::blank_concept_areas() {

@@ -1,35 +1,19 @@
 #include "capture/shared/centre_list.hpp"
 
 #include <string>
+#include <vector>
 
 #include "common/records.hpp"
 #include "common/screen_buffer.hpp"
+#include "common/status_line.hpp"
 
 namespace capture {
 
 void show_centre_list(common::Context& cx) {
   auto& s = cx.rt.screen;
   common::save_screen(cx, 1, cx.screen_buffer);
-  std::string line;
-  for (int i = 0; i < 22; ++i) line += '\xC4';
-
   s.color(15, 7);
-  s.locate(6, 55);
-  s.print("\xDA" + line + "\xBF");
-  for (int r = 7; r <= 15; ++r) {
-    s.locate(r, 55);
-    s.print("\xB3" + std::string(22, ' ') + "\xB3");
-  }
-  s.locate(16, 55);
-  s.print("\xC0" + line + "\xD9");
-  // Dark right and bottom edges: the box looks raised.
-  s.color(0, 7);
-  for (int r = 7; r <= 15; ++r) {
-    s.locate(r, 78);
-    s.print("\xB3");
-  }
-  s.locate(16, 56);
-  s.print(line + "\xD9");
+  common::draw_raised_box(s, 6, 55, 22, std::vector<std::string>(9));
 
   s.color(15, 7);
   for (int n = 1; n <= 9; ++n) {

@@ -36,36 +36,12 @@ std::string entry_line(const ConceptIndexRecord& e) {
 
 int cursor_entry(const Context& cx) { return int(cx.cursor_row) - kBoxFirstRow + int(cx.page_first); }
 
-// Draws the box, each line placed with the cursor made visible, then the dark right and bottom
-// edges that make it look raised.
+// The raised box of 40 columns, drawn with the cursor made visible.
 void draw_lookup_box(Context& cx) {
   auto& s = cx.rt.screen;
-  const std::string line = [] {
-    std::string l;
-    for (int i = 0; i < 40; ++i) l += '\xC4';
-    return l;
-  }();
   s.color(15, 7);
-  s.locate(6, 37);
   s.show_cursor(true);
-  s.print("\xDA" + line + "\xBF");
-  for (int r = kBoxFirstRow; r <= kBoxLastRow; ++r) {
-    s.locate(r, 37);
-    s.show_cursor(true);
-    s.print("\xB3" + std::string(40, ' ') + "\xB3");
-  }
-  s.locate(21, 37);
-  s.show_cursor(true);
-  s.print("\xC0" + line + "\xD9");
-  s.color(0, 7);
-  for (int r = kBoxFirstRow; r <= kBoxLastRow; ++r) {
-    s.locate(r, 78);
-    s.show_cursor(true);
-    s.print("\xB3");
-  }
-  s.locate(21, 38);
-  s.show_cursor(true);
-  s.print(line + "\xD9");
+  draw_raised_box(s, kBoxFirstRow - 1, 37, 40, std::vector<std::string>(size_t(kPageRows)));
 }
 
 // The key loop of the box; returns when the user picked an entry or cancelled.

@@ -140,7 +140,7 @@ void ask_printer_ready(Context& cx) {
 
   constexpr int kTop = 14, kLeft = 42;
   scr.color(15, 7);
-  draw_raised_box(cx, kTop, kLeft, 35,
+  draw_raised_box(scr, kTop, kLeft, 35,
                   {" Antes de imprimir, verifique que: ", "", " 1. La impresora est\x82 encendida.   ",
                    " 2. Tenga el papel adecuado.       ", "", " x  1 = imprimir,  C = cancelar    "});
   // The two answers stand out in red on the grey box.

@@ -44,7 +44,7 @@ class KeepDrawingState {
 void draw_password_box(Context& cx) {
   plat::Screen& s = cx.rt.screen;
   s.color(15, 7);
-  draw_raised_box(cx, 6, 57, 20, {"", " Clave de acceso:   ", ""});
+  draw_raised_box(s, 6, 57, 20, {"", " Clave de acceso:   ", ""});
   s.color(15, 1);
   s.locate(8, 76);
   s.print(" ");

@@ -68,8 +68,7 @@ void clear_status_row(Context& cx, int fg, int bg) {
   scr.print_at(kStatusRow, 1, std::string(plat::kCols, ' '));
 }
 
-void draw_raised_box(Context& cx, int top, int left, int inner_width, const std::vector<std::string>& lines) {
-  plat::Screen& scr = cx.rt.screen;
+void draw_raised_box(plat::Screen& scr, int top, int left, int inner_width, const std::vector<std::string>& lines) {
   const size_t w = static_cast<size_t>(inner_width);
   const std::string rule(w, '\xC4');
   const int bottom = top + static_cast<int>(lines.size()) + 1;
@@ -184,7 +183,7 @@ void poll_pause_key(Context& cx) {
 
 void show_progress_box(Context& cx) {
   cx.rt.screen.color(15, 7);
-  draw_raised_box(cx, 17, 53, 24, {"", " Imprimiendo... 999.99% ", ""});
+  draw_raised_box(cx.rt.screen, 17, 53, 24, {"", " Imprimiendo... 999.99% ", ""});
 }
 
 void place_progress_percent(Context& cx) {

@@ -149,38 +149,21 @@ void Cuains::show_progress(double i, double n, std::string_view picture) {
 
 void Cuains::draw_warning_box() {
   plat::Screen& s = rt.screen;
-  const std::string rule(54, '\xC4');
-  static constexpr const char* kLines[] = {
-      "\xB3      CUIDADO!!!... ESTE PROCESO ES MUY DELICADO      \xB3",
-      "\xB3 El sistema cuantificar\xA0 todos los insumos requeridos \xB3",
-      "\xB3 en la venta capturada !!! Se crea archivo CUAxxx.CSV \xB3",
-      "\xB3 Se recomienda obtener un respaldo, como seguridad... \xB3",
-      "\xB3 !!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!   \xB3",
-      "\xB3 Si no est\xA0 seguro, presione la tecla C.              \xB3",
-  };
   s.color(15, 7);
-  s.locate(9, 10);
-  s.print("\xDA" + rule + "\xBF");
-  for (int i = 0; i < 6; ++i) {
-    s.locate(10 + i, 10);
-    s.print(kLines[i]);
-  }
-  s.locate(16, 10);
-  s.print("\xC0" + rule + "\xD9");
+  common::draw_raised_box(s, 9, 10, 54,
+                          {"      CUIDADO!!!... ESTE PROCESO ES MUY DELICADO      ",
+                           " El sistema cuantificar\xA0 todos los insumos requeridos ",
+                           " en la venta capturada !!! Se crea archivo CUAxxx.CSV ",
+                           " Se recomienda obtener un respaldo, como seguridad... ",
+                           " !!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!   ",
+                           " Si no est\xA0 seguro, presione la tecla C.              "});
   s.color(16, 15);
   s.locate(10, 15);
   s.print(" CUIDADO!!!... ESTE PROCESO ES MUY DELICADO ");
   s.color(4, 7);
   s.locate(14, 12);
   s.print("!!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!");
-  // The dark right and bottom edges make the box stand out.
-  s.color(0, 7);
-  for (int row = 10; row <= 15; ++row) {
-    s.locate(row, 65);
-    s.print("\xB3");
-  }
-  s.locate(16, 11);
-  s.print(rule + "\xD9");
+  s.color(0, 7);  // the colours the raised box leaves
 }
 
 void Cuains::run_quantification() {

@@ -71,6 +71,6 @@ void erase_progress_box(Context& cx);
 // the top corner) and the bottom line (right of its left corner) again in 0 on 7, which are the
 // colours left.
 void clear_status_row(Context& cx, int fg, int bg);
-void draw_raised_box(Context& cx, int top, int left, int inner_width, const std::vector<std::string>& lines);
+void draw_raised_box(plat::Screen& scr, int top, int left, int inner_width, const std::vector<std::string>& lines);
 
 }  // namespace common
