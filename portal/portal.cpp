@@ -10,6 +10,7 @@
 #include "common/dates.hpp"
 #include "common/edlgrl.hpp"
 #include "common/records.hpp"
+#include "common/startup.hpp"
 #include "common/status_line.hpp"
 #include "plat/fields.hpp"
 #include "portal/title_screens.hpp"
@@ -24,7 +25,6 @@ using plat::OpenMode;
 constexpr std::string_view kBridgeProgram = "\\VRNKMN2\\PUENTE";
 constexpr std::string_view kMenuProgram = "\\PORTAL2\\MENUPR";
 
-constexpr int kPrinterWidth = 150;
 constexpr int kPasswordLength = 4;
 constexpr int kPasswordTries = 2;
 constexpr int kCompanyNameWidth = 35;
@@ -74,7 +74,7 @@ class PortalProgram : public common::Context {
 
     show_banner_screen(rt);
     hold_title_screen(rt);
-    rt.printer.set_width(kPrinterWidth);
+    rt.printer.set_width(common::kPrinterLineWidth);
     show_notice_screen(rt);
     hold_title_screen(rt);
     read_data_file_list();
@@ -104,26 +104,13 @@ class PortalProgram : public common::Context {
 
   // Leaves "VORENA.KMN" open until the date of the day is settled.
   void read_data_file_list() {
-    rt.files.open(fileno::kDataFileList, common::kDataFileListName, common::DataFileListRecord::kLength,
-                  OpenMode::Existing);
-    rt.files.get(fileno::kDataFileList, 1);
-    common::DataFileListRecord list{rt.files.buffer(fileno::kDataFileList)};
-    ingredient_file_name = list.ingredient_file_name();
-    parameters_file_name = list.parameters_file_name();
-    type4_file_name = list.type4_file_name();
-    concept_file_name = list.concept_file_name();
-    fifth_file_name = list.fifth_file_name();
-    type5_file_name = list.type5_file_name();
+    common::read_data_file_list(*this);
     parameters_record_number = 1;
   }
 
+  // The data files, and from the control record what the sign-on and the hand-off record need.
   void open_data_files() {
-    rt.files.open(fileno::kIngredients, ingredient_file_name, common::IngredientRecord::kLength, OpenMode::Existing);
-    rt.files.open(fileno::kParameters, parameters_file_name, common::ControlRecord::kLength, OpenMode::Existing);
-    rt.files.open(fileno::kType4, type4_file_name, common::SubRecipeRecord::kLength, OpenMode::Existing);
-    rt.files.open(fileno::kConcepts, concept_file_name, common::ConceptRecord::kLength, OpenMode::Existing);
-    rt.files.open(fileno::kFifth, fifth_file_name, common::FifthFileRecord::kLength, OpenMode::Existing);
-    rt.files.open(fileno::kType5, type5_file_name, common::SubRecipeRecord::kLength, OpenMode::Existing);
+    common::open_data_files(*this);
     rt.files.get(fileno::kParameters, uint32_t(parameters_record_number));
 
     auto rec = rt.files.buffer(fileno::kParameters);
@@ -228,7 +215,7 @@ class PortalProgram : public common::Context {
       }
 
       std::string text = field_text;
-      if (text.empty() || text == kDatePlaceholder) text = computer_date();
+      if (text.empty() || text == kDatePlaceholder) text = common::computer_date(rt);
       today_date = text;
       date_text = text;
       common::validate_date(*this);
@@ -246,16 +233,10 @@ class PortalProgram : public common::Context {
     }
   }
 
-  // The machine's date as yymmdd.
-  std::string computer_date() {
-    std::string d = rt.date_text();  // MM-DD-YYYY
-    return d.substr(8, 2) + d.substr(0, 2) + d.substr(3, 2);
-  }
-
   // Nothing is drawn and no program is started: the menu takes over at once with the date
   // that the interface program left, as it is stored.
   [[noreturn]] void reenter_without_sign_on() {
-    rt.printer.set_width(kPrinterWidth);
+    rt.printer.set_width(common::kPrinterLineWidth);
     read_data_file_list();
     open_data_files();
     wipe(system_password_);

@@ -53,16 +53,11 @@ void format_scaled(Context& cx, double original, size_t decimals, std::string_vi
   cx.amount_text = (cx.amount < 0 ? "-" : "") + digits.substr(0, whole) + "." + digits.substr(whole);
 }
 
-void print_at(plat::Screen& scr, int row, int col, std::string_view text) {
-  scr.locate(row, col);
-  scr.print(text);
-}
-
 void print_centred(Context& cx, int row, const std::string& text) {
   cx.centre_text = text;
   cx.centre_width = kScreenCentreWidth;
   compute_centre_column(cx);
-  print_at(cx.rt.screen, row, static_cast<int>(cx.centre_column), text);
+  cx.rt.screen.print_at(row, static_cast<int>(cx.centre_column), text);
 }
 
 }  // namespace
@@ -81,6 +76,11 @@ void format_ten_thousandths(Context& cx) {
   const double original = cx.amount;
   round_to_ten_thousandths(cx);
   format_scaled(cx, original, 4, "#.####");
+}
+
+std::string computer_date(plat::Runtime& rt) {
+  const std::string d = rt.date_text();
+  return d.size() >= 10 ? d.substr(8, 2) + d.substr(0, 2) + d.substr(3, 2) : d;
 }
 
 void get_month_abbreviation(Context& cx) {
@@ -113,9 +113,9 @@ void draw_screen_header(Context& cx) {
   plat::Screen& scr = cx.rt.screen;
   if (cx.today_year.size() == 2) cx.today_year = (cx.today_year < "80" ? "20" : "19") + cx.today_year;
   scr.color(15, 7);
-  print_at(scr, 2, 3, cx.today_day + "-" + cx.today_month_name + "-" + cx.today_year);
+  scr.print_at(2, 3, cx.today_day + "-" + cx.today_month_name + "-" + cx.today_year);
   print_centred(cx, 2, cx.header_title);
-  print_at(scr, 3, 3, cx.header_subtitle);
+  scr.print_at(3, 3, cx.header_subtitle);
   print_centred(cx, 3, cx.company_name);
   draw_rights_notice(cx);
   scr.color(7, 0);
@@ -123,8 +123,8 @@ void draw_screen_header(Context& cx) {
 
 void draw_rights_notice(Context& cx) {
   plat::Screen& scr = cx.rt.screen;
-  print_at(scr, 2, 59, "Derechos reservados");
-  print_at(scr, 3, 61, "(C) VORENA");
+  scr.print_at(2, 59, "Derechos reservados");
+  scr.print_at(3, 61, "(C) VORENA");
 }
 
 }  // namespace common

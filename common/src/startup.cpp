@@ -14,7 +14,6 @@ namespace {
 
 using plat::OpenMode;
 
-constexpr int kPrinterLineWidth = 150;
 constexpr std::string_view kInventoryProgram = "\\ZIVEDI2\\KARINV";
 
 // Colours as the status line and the boxes use them.
@@ -63,6 +62,19 @@ void open_data_files(Context& cx) {
   f.open(fileno::kConcepts, cx.concept_file_name, ConceptRecord::kLength, OpenMode::Existing);
   f.open(fileno::kFifth, cx.fifth_file_name, FifthFileRecord::kLength, OpenMode::Existing);
   f.open(fileno::kType5, cx.type5_file_name, SubRecipeRecord::kLength, OpenMode::Existing);
+}
+
+void read_data_file_list(Context& cx) {
+  auto& f = cx.rt.files;
+  f.open(fileno::kDataFileList, kDataFileListName, DataFileListRecord::kLength, OpenMode::Existing);
+  f.get(fileno::kDataFileList, 1);
+  const DataFileListRecord list{f.buffer(fileno::kDataFileList)};
+  cx.ingredient_file_name = list.ingredient_file_name();
+  cx.parameters_file_name = list.parameters_file_name();
+  cx.type4_file_name = list.type4_file_name();
+  cx.concept_file_name = list.concept_file_name();
+  cx.fifth_file_name = list.fifth_file_name();
+  cx.type5_file_name = list.type5_file_name();
 }
 
 void load_hand_off_and_open_files(Context& cx) {

@@ -2,6 +2,7 @@
 // export file with its header rows, the reset of the current consumption, and the end.
 #include "quantify/cuains/cuains.hpp"
 
+#include "common/centre_files.hpp"
 #include "common/dates.hpp"
 #include "common/startup.hpp"
 #include "common/status_line.hpp"
@@ -9,7 +10,6 @@
 
 namespace cuains {
 
-using common::fileno::kCentreSales;
 using common::fileno::kConcepts;
 using common::fileno::kConsumption;
 using common::fileno::kDataFileList;
@@ -17,7 +17,6 @@ using common::fileno::kIngredients;
 using common::fileno::kLocations;
 using common::fileno::kParameters;
 using common::fileno::kPlu;
-using common::fileno::kTitles;
 using common::fileno::kTsa;
 using common::fileno::kType4;
 using common::fileno::kType5;
@@ -26,7 +25,6 @@ namespace {
 
 constexpr int kStatusRow = 23;
 constexpr int kProgressCol = 70;
-constexpr int kPrinterLineWidth = 150;
 
 }  // namespace
 
@@ -59,7 +57,7 @@ void Cuains::quantify_ingredients() {
   common::end_when_access_refused(*this);
 
   take_date_of_the_day();
-  rt.printer.set_width(kPrinterLineWidth);
+  rt.printer.set_width(common::kPrinterLineWidth);
   open_files();
   read_parameters();
   rt.files.close(kDataFileList);
@@ -77,9 +75,7 @@ void Cuains::quantify_ingredients() {
 }
 
 void Cuains::take_date_of_the_day() {
-  // The machine gives "MM-DD-YYYY"; the date routines work on "yymmdd".
-  const std::string today = rt.date_text();
-  date_text = today.size() >= 10 ? today.substr(8, 2) + today.substr(0, 2) + today.substr(3, 2) : today;
+  date_text = common::computer_date(rt);
   common::validate_date(*this);
   if (check_failed == 0) {
     common::get_month_abbreviation(*this);
@@ -100,22 +96,13 @@ void Cuains::open_files() {
   auto& f = rt.files;
   // The list of data-file names belongs to the installation: without it there is nothing to
   // quantify, and an empty list made up here would only name files that do not exist.
-  f.open(kDataFileList, common::kDataFileListName, common::DataFileListRecord::kLength, plat::OpenMode::Existing);
-  get(kDataFileList, 1);
-  {
-    const common::DataFileListRecord list{f.buffer(kDataFileList)};
-    ingredient_file_name = list.ingredient_file_name();
-    type4_file_name = list.type4_file_name();
-    concept_file_name = list.concept_file_name();
-    fifth_file_name = list.fifth_file_name();
-    parameters_file_name = list.parameters_file_name();
-    type5_file_name = list.type5_file_name();
-  }
+  common::read_data_file_list(*this);
+  count_read();
   common::open_data_files(*this);
-  f.open(kCentreSales, common::lcc_file_name(concept_file_name), common::LccRecord::kLength);
+  common::open_lcc_file(*this);
   f.open(kLocations, common::vpl_file_name(concept_file_name), common::VplRecord::kLength);
   f.open(kConsumption, common::lci_file_name(ingredient_file_name), common::LciRecord::kLength);
-  f.open(kTitles, common::tit_file_name(ingredient_file_name), common::TitRecord::kLength);
+  common::open_tit_file(*this);
   f.open(kTsa, common::tsa_file_name(ingredient_file_name), common::TsaRecord::kLength);
   f.open(kPlu, common::plc_file_name(concept_file_name), common::PlcRecord::kLength);
 }

@@ -18,6 +18,10 @@ void round_to_ten_thousandths(Context& cx);
 void format_hundredths(Context& cx);
 void format_ten_thousandths(Context& cx);
 
+// The computer's date (the machine gives "MM-DD-YYYY") as "yymmdd"; a date text of another
+// shape is returned as it is, for validate_date to refuse.
+std::string computer_date(plat::Runtime& rt);
+
 // cx.date_month = the month's three-letter name ("Ene" ... "Dic") for characters 3-4 of
 // cx.date_text; empty for a month outside 1-12 (the caller checks the date first).
 void get_month_abbreviation(Context& cx);

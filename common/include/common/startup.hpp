@@ -13,6 +13,13 @@
 
 namespace common {
 
+// The printer line width every program sets before it prints.
+constexpr int kPrinterLineWidth = 150;
+
+// Opens "VORENA.KMN" (file 6, which must exist) and puts the six data-file names of its record
+// 1 into the context. The file stays open: the caller closes it when it is done with it.
+void read_data_file_list(Context& cx);
+
 // Reads "ARCKMN.KMN" (file 50) into the context, opens data files 1, 2, 3, 4, 5 and 7 under the
 // names it holds and sets the printer line width to 150.
 void load_hand_off_and_open_files(Context& cx);
