@@ -2,7 +2,6 @@
 // export.
 #include "common/records_quantify.hpp"
 
-#include <stdexcept>
 
 #include "plat/numfmt.hpp"
 
@@ -10,22 +9,13 @@ namespace common {
 
 namespace {
 
-void check_length(plat::Bytes b, int length) {
-  if (b.size() < size_t(length)) throw std::length_error("record buffer shorter than its layout");
-}
-
-int at(int first, int size, int i, int count) {
-  if (i < 1 || i > count) throw std::out_of_range("field index outside its repeated field");
-  return first + size * (i - 1);
-}
+int at(int first, int size, int i, int count) { return repeated_field_pos(first, size, i, count); }
 
 constexpr int kMonthBlock = 96;
 
 }  // namespace
 
 // ---- LciRecord ----
-
-LciRecord::LciRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
 
 int LciRecord::warehouse_consumption_pos(int warehouse) { return at(1, 8, warehouse, kWarehouses); }
 int LciRecord::monthly_consumption_pos(int warehouse, int month) {
@@ -49,7 +39,6 @@ void LciRecord::set_monthly_consumption(int warehouse, int month, double v) {
 
 // ---- PlcRecord ----
 
-PlcRecord::PlcRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
 std::string PlcRecord::plu() const { return plat::get_text(b, 1, 5); }
 void PlcRecord::set_plu(std::string_view v) { plat::put_text(b, 1, 5, v); }
 std::string PlcRecord::key_code() const { return plat::get_text(b, 6, 7); }
@@ -57,7 +46,6 @@ void PlcRecord::set_key_code(std::string_view v) { plat::put_text(b, 6, 7, v); }
 
 // ---- VplRecord ----
 
-VplRecord::VplRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
 double VplRecord::location_quantities(int location) const { return plat::get_d8(b, at(1, 8, location, kLocations)); }
 void VplRecord::set_location_quantities(int location, double v) {
   plat::put_d8(b, at(1, 8, location, kLocations), v);
@@ -68,7 +56,6 @@ plat::Bytes VplRecord::block(int k) const {
 
 // ---- TsaRecord ----
 
-TsaRecord::TsaRecord(plat::Bytes bytes) : b(bytes) { check_length(b, kLength); }
 std::string TsaRecord::first_pair() const { return plat::get_text(b, 1, 2); }
 void TsaRecord::set_first_pair(std::string_view v) { plat::put_text(b, 1, 2, v); }
 uint8_t TsaRecord::third_byte() const { return plat::get_c(b, 3); }

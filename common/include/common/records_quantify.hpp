@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/records.hpp"
 #include "plat/fields.hpp"
 
 namespace common {
@@ -25,12 +26,11 @@ constexpr int kLocations = 19;
 
 // Consumption file: one record per ingredient, at the ingredient's record number. Quantities
 // are in the ingredient's analysis unit.
-struct LciRecord {
+struct LciRecord : RecordView {
   static constexpr int kLength = 936;
   static constexpr int kWarehouses = 9;
   static constexpr int kMonths = 12;
-  plat::Bytes b;
-  explicit LciRecord(plat::Bytes bytes);
+  explicit LciRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
 
   // 1-72: warehouse k = 1..9 at 1 + 8(k-1): the consumption of the last quantification run.
   double warehouse_consumption(int warehouse) const;
@@ -47,10 +47,9 @@ struct LciRecord {
 };
 
 // PLU file: opened by the quantification with its layout; no program reads or writes a record.
-struct PlcRecord {
+struct PlcRecord : RecordView {
   static constexpr int kLength = 14;
-  plat::Bytes b;
-  explicit PlcRecord(plat::Bytes bytes);
+  explicit PlcRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
 
   std::string plu() const;  // 1-5
   void set_plu(std::string_view v);
@@ -60,12 +59,11 @@ struct PlcRecord {
 };
 
 // Location file: at the concept's record number. Only the centre initialisation writes it.
-struct VplRecord {
+struct VplRecord : RecordView {
   static constexpr int kLength = 936;
   static constexpr int kLocations = 9;
   static constexpr int kBlockLength = 96;
-  plat::Bytes b;
-  explicit VplRecord(plat::Bytes bytes);
+  explicit VplRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
 
   // 1-72: location k = 1..9 at 1 + 8(k-1).
   double location_quantities(int location) const;
@@ -76,10 +74,9 @@ struct VplRecord {
 
 // TSA file: opened with its layout and never read or written. Its three fields carry no
 // meaning that a program gives them.
-struct TsaRecord {
+struct TsaRecord : RecordView {
   static constexpr int kLength = 4;
-  plat::Bytes b;
-  explicit TsaRecord(plat::Bytes bytes);
+  explicit TsaRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
 
   std::string first_pair() const;  // 1-2
   void set_first_pair(std::string_view v);
