@@ -2,7 +2,6 @@
 // export.
 #include "common/records_quantify.hpp"
 
-
 #include "plat/numfmt.hpp"
 
 namespace common {
