@@ -90,13 +90,15 @@ class Cuains : public common::Context {
     int slot;
     float factor;
   };
+  // A consumption record as read, with the additions made to its bytes as they would be
+  // written.
   struct CachedConsumption {
     int slot = 0;
-    uint32_t touched = 0;  // bit k-1: warehouse k's current (and monthly) slot changed
     std::array<uint8_t, common::LciRecord::kLength> bytes{};
-    std::array<uint64_t, 9> current{}, monthly{};  // raw bits of the values as they would be stored
   };
   void add_cached_consumption(int slot, int warehouse, double x);
+  void add_to_current(common::LciRecord& r, int warehouse, double x) const;
+  void add_to_month(common::LciRecord& r, int warehouse, double x) const;
   void write_cached_consumption();
 
   // --- report and export ---

@@ -8,7 +8,6 @@
 // same order either way (concepts ascending, then the recipe's order), and a value is held
 // exactly as it would read back from the record, so the two leave identical files.
 #include <algorithm>
-#include <cstring>
 
 #include "common/codes.hpp"
 #include "quantify/cuains/cuains.hpp"
@@ -31,32 +30,6 @@ constexpr double kCacheLimit = 200000;
 // A product of reals as the recipe walk stores it: evaluated in double precision, kept as a
 // 4-byte real.
 float stored_product(double a, double b) { return float(a * b); }
-
-uint64_t bits_of(double v) {
-  uint64_t u;
-  std::memcpy(&u, &v, 8);
-  return u;
-}
-
-double value_of(uint64_t u) {
-  double v;
-  std::memcpy(&v, &u, 8);
-  return v;
-}
-
-// A stored real reads back as 0 when its eight bytes are all blanks or NULs (plat::get_d8); a
-// kept value must read back the same way before the next addition.
-double as_read_back(uint64_t u) { return (u & ~0x2020202020202020ull) == 0 ? 0.0 : value_of(u); }
-
-uint64_t stored_bits(const uint8_t* p) {
-  uint64_t u = 0;
-  for (int i = 7; i >= 0; --i) u = (u << 8) | p[i];
-  return u;
-}
-
-void store_bits(uint8_t* p, uint64_t u) {
-  for (int i = 0; i < 8; ++i) p[i] = uint8_t(u >> (8 * i));
-}
 
 }  // namespace
 
@@ -277,10 +250,20 @@ void Cuains::add_consumption() {
   const double x = double(factor) * quantity_sold_;
   get(kConsumption, ingredient_slot_);
   common::LciRecord r{rt.files.buffer(kConsumption)};
-  r.set_warehouse_consumption(warehouse_, r.warehouse_consumption(warehouse_) + x);
+  add_to_current(r, warehouse_, x);
   put(kConsumption, ingredient_slot_);
-  r.set_monthly_consumption(warehouse_, sales_month_, r.monthly_consumption(warehouse_, sales_month_) + x);
+  add_to_month(r, warehouse_, x);
   put(kConsumption, ingredient_slot_);
+}
+
+// Each addition reads the value back from the bytes as they are stored, so that the kept
+// records of the faster run add exactly as the file's records do.
+void Cuains::add_to_current(common::LciRecord& r, int warehouse, double x) const {
+  r.set_warehouse_consumption(warehouse, r.warehouse_consumption(warehouse) + x);
+}
+
+void Cuains::add_to_month(common::LciRecord& r, int warehouse, double x) const {
+  r.set_monthly_consumption(warehouse, sales_month_, r.monthly_consumption(warehouse, sales_month_) + x);
 }
 
 void Cuains::add_cached_consumption(int slot, int warehouse, double x) {
@@ -294,16 +277,9 @@ void Cuains::add_cached_consumption(int slot, int warehouse, double x) {
     at = int32_t(consumption_.size());
     consumption_.push_back(c);
   }
-  CachedConsumption& c = consumption_[size_t(at)];
-  const size_t k = size_t(warehouse - 1);
-  const uint32_t bit = 1u << k;
-  if (!(c.touched & bit)) {
-    c.current[k] = stored_bits(&c.bytes[size_t(common::LciRecord::warehouse_consumption_pos(warehouse) - 1)]);
-    c.monthly[k] = stored_bits(&c.bytes[size_t(common::LciRecord::monthly_consumption_pos(warehouse, sales_month_) - 1)]);
-    c.touched |= bit;
-  }
-  c.current[k] = bits_of(as_read_back(c.current[k]) + x);
-  c.monthly[k] = bits_of(as_read_back(c.monthly[k]) + x);
+  common::LciRecord r{plat::Bytes(consumption_[size_t(at)].bytes)};
+  add_to_current(r, warehouse, x);
+  add_to_month(r, warehouse, x);
 }
 
 void Cuains::write_cached_consumption() {
@@ -312,13 +288,7 @@ void Cuains::write_cached_consumption() {
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return consumption_[a].slot < consumption_[b].slot; });
   auto buf = rt.files.buffer(kConsumption);
   for (size_t i : order) {
-    CachedConsumption& c = consumption_[i];
-    for (int k = 1; k <= 9; ++k) {
-      if (!(c.touched & (1u << (k - 1)))) continue;
-      store_bits(&c.bytes[size_t(common::LciRecord::warehouse_consumption_pos(k) - 1)], c.current[size_t(k - 1)]);
-      store_bits(&c.bytes[size_t(common::LciRecord::monthly_consumption_pos(k, sales_month_) - 1)],
-                 c.monthly[size_t(k - 1)]);
-    }
+    const CachedConsumption& c = consumption_[i];
     std::copy(c.bytes.begin(), c.bytes.end(), buf.begin());
     put(kConsumption, c.slot);
   }
