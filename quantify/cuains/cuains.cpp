@@ -123,15 +123,11 @@ void Cuains::read_parameters() {
 
 void Cuains::show_status(std::string_view text) {
   common::clear_status_row(*this, 16, 15);
-  rt.screen.color(16, 15);
-  rt.screen.locate(kStatusRow, 2);
-  rt.screen.print(text);
+  rt.screen.print_at(kStatusRow, 2, text);
 }
 
 void Cuains::show_progress(double i, double n, std::string_view picture) {
-  rt.screen.color(16, 15);
-  rt.screen.locate(kStatusRow, kProgressCol);
-  rt.screen.print(plat::format_using(picture, {i * 100 / n}));
+  rt.screen.print_at(kStatusRow, kProgressCol, plat::format_using(picture, {i * 100 / n}), 16, 15);
 }
 
 void Cuains::draw_warning_box() {

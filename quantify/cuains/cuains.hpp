@@ -111,7 +111,7 @@ class Cuains : public common::Context {
   void print_quantification_totals();
   void print_quantification_header();
   std::string get_quantified_type_title() const;
-  void print_type_subtotal();
+  void print_type_subtotal(const std::string& export_rows);
   double round4(double x);
   void write_export(const std::string& bytes);
 

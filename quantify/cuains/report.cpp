@@ -63,9 +63,7 @@ void Cuains::start_quantification_report() {
 
 bool Cuains::begin_quantified_ingredient(long long i) {
   get(kIngredients, i);
-  rt.screen.color(16, 15);
-  rt.screen.locate(23, 70);
-  rt.screen.print(plat::format_using("###.#%", {double(i) * 100 / n_ing_}));
+  show_progress(double(i), n_ing_, "###.#%");
   const common::IngredientRecord r{rt.files.buffer(kIngredients)};
   // A slot past the end of the ingredient file holds no ingredient, as in the explosion: read
   // as it comes it would be a record of zeros, whose code of no type would close the type
@@ -78,7 +76,7 @@ bool Cuains::begin_quantified_ingredient(long long i) {
   if (type != previous_type_) {
     previous_type_ = type;
     if (printed_ && type_count_ != 0) {
-      print_type_subtotal();
+      print_type_subtotal(common::cua_type_subtotal_row(type_count_, type_title_, unit_name_));
       type_count_ = 0;
       previous_group_ = "00";
     }
@@ -162,30 +160,23 @@ void Cuains::convert_quantified_units() {
   for (double q : q_) total_ += q;
 }
 
-void Cuains::print_type_subtotal() {
+// The subtotal of the type just closed; its export rows differ between a change of type and
+// the end of the report.
+void Cuains::print_type_subtotal(const std::string& export_rows) {
   plat::Printer& p = rt.printer;
   p.print(common::printcode::kCondensed);
   p.print(" ");
   p.end_line();
-  p.print(plat::format_using("TOTAL         :    #####  ", {type_count_}) + type_title_ + " En " + unit_name_ + " " +
-          " ");
+  p.print(plat::format_using("TOTAL         :    #####  ", {type_count_}) + type_title_ + " En " + unit_name_ + "  ");
   p.end_line();
   frame_.line_counter += 2;
-  write_export(common::cua_type_subtotal_row(type_count_, type_title_, unit_name_));
+  write_export(export_rows);
 }
 
 void Cuains::print_quantification_totals() {
   plat::Printer& p = rt.printer;
-  if (printed_ && type_count_ != 0) {
-    p.print(common::printcode::kCondensed);
-    p.print(" ");
-    p.end_line();
-    p.print(plat::format_using("TOTAL         :    #####  ", {type_count_}) + type_title_ + " En " + unit_name_ +
-            " " + " ");
-    p.end_line();
-    frame_.line_counter += 2;
-    write_export(common::cua_last_type_subtotal_rows(type_count_, type_title_, unit_name_));
-  }
+  if (printed_ && type_count_ != 0)
+    print_type_subtotal(common::cua_last_type_subtotal_rows(type_count_, type_title_, unit_name_));
   if (printed_ && global_count_ != 0) {
     p.print(common::printcode::kCondensed);
     p.print(" ");
