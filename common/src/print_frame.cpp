@@ -2,6 +2,7 @@
 #include "common/print_frame.hpp"
 
 #include "common/dates.hpp"
+#include "common/status_line.hpp"
 #include "plat/numfmt.hpp"
 
 namespace common {
@@ -125,16 +126,11 @@ void print_consumption_table_header(Context& cx, std::string_view type_title) {
 void end_run_with_message(Context& cx) {
   plat::Screen& s = cx.rt.screen;
   s.beep();
-  s.color(16, 15);
-  s.locate(23, 1);
-  s.print(std::string(80, ' '));
-  s.locate(23, 2);
-  s.print(cx.status_message);
+  clear_status_row(cx, 16, 15);
+  s.print_at(23, 2, cx.status_message);
   // The key cell stands just behind the message: column 23 for the 21-character end messages.
   const int key_col = 2 + int(cx.status_message.size());
-  s.color(15, 1);
-  s.locate(23, key_col);
-  s.print(" ");
+  s.print_at(23, key_col, " ", 15, 1);
   s.locate(23, key_col);
   cx.rt.keyboard.wait_key();
   cx.rt.printer.flush();
