@@ -10,22 +10,8 @@ namespace common {
 
 namespace {
 
-// The code of `cx.code_to_check` is valid when it has seven characters, its type lies in
-// [type_lo, type_hi] and its group and number lie within that type's dimensions. The digits
-// are not tested one by one: the code's fields are read as numbers, as the old checks read them.
 void check_code(Context& cx, int type_lo, int type_hi) {
-  const std::string& code = cx.code_to_check;
-  bool ok = code.size() == size_t(kKeyCodeLength);
-  if (ok) {
-    const double type = code_type(code);
-    ok = type >= type_lo && type <= type_hi;
-    if (ok) {
-      const CodeDimensions d = dimensions_of(cx);
-      const double group = code_group(code);
-      const double number = code_number(code);
-      ok = group >= 1 && group <= d.groups(int(type)) && number >= 1 && number <= d.per_group(int(type));
-    }
-  }
+  const bool ok = code_within_dimensions(dimensions_of(cx), cx.code_to_check, type_lo, type_hi);
   cx.check_failed = ok ? 0 : 1;
   if (!ok) cx.rt.screen.beep();
 }
@@ -45,6 +31,15 @@ void read_slot(Context& cx, int number, double slot, double& record_number) {
 }
 
 }  // namespace
+
+bool code_within_dimensions(const CodeDimensions& d, std::string_view code, int type_lo, int type_hi) {
+  if (code.size() != size_t(kKeyCodeLength)) return false;
+  const double type = code_type(code);
+  if (!(type >= type_lo && type <= type_hi)) return false;
+  const double group = code_group(code);
+  const double number = code_number(code);
+  return group >= 1 && group <= d.groups(int(type)) && number >= 1 && number <= d.per_group(int(type));
+}
 
 void validate_ingredient_code(Context& cx) { check_code(cx, 1, 3); }
 void validate_subrecipe4_code(Context& cx) { check_code(cx, 4, 4); }

@@ -11,19 +11,11 @@ namespace quantify {
 
 namespace {
 
-// The record number as the lookups round it, when group and number lie within the type's
-// dimensions and the file holds that record; else 0.
-int slot_within(double group, double number, double groups, double per_group, double slot, double file_records) {
-  if (!(group >= 1 && group <= groups && number >= 1 && number <= per_group)) return 0;
+// The record number as the lookups round it, when the file holds that record; else 0.
+int slot_in_file(double slot, double file_records) {
   const double recno = std::nearbyint(slot);
   if (!(recno >= 1 && recno <= file_records)) return 0;
   return int(recno);
-}
-
-bool has_type(std::string_view code, double lo, double hi) {
-  if (code.size() != size_t(common::kKeyCodeLength)) return false;
-  const double t = common::code_type(code);
-  return t >= lo && t <= hi;
 }
 
 // Runs the walker over a copy of the sub-recipe, so that a walker which looks up further
@@ -41,31 +33,18 @@ double walk_copy(common::Context& cx, int file, double parent_quantity, const Su
 }  // namespace
 
 int ingredient_line_slot(const common::CodeDimensions& d, std::string_view code, double file_records) {
-  if (!has_type(code, 1, 3)) return 0;
-  const int type = int(common::code_type(code));
-  return slot_within(common::code_group(code), common::code_number(code), d.groups(type), d.per_group(type),
-                     common::ingredient_slot(d, code), file_records);
+  if (!common::code_within_dimensions(d, code, 1, 3)) return 0;
+  return slot_in_file(common::ingredient_slot(d, code), file_records);
 }
 
 int subrecipe4_line_slot(const common::CodeDimensions& d, std::string_view code, double file_records) {
-  if (!has_type(code, 4, 4)) return 0;
-  return slot_within(common::code_group(code), common::code_number(code), d.type4_groups, d.type4_per_group,
-                     common::subrecipe4_slot(d, code), file_records);
+  if (!common::code_within_dimensions(d, code, 4, 4)) return 0;
+  return slot_in_file(common::subrecipe4_slot(d, code), file_records);
 }
 
 int subrecipe5_line_slot(const common::CodeDimensions& d, std::string_view code, double file_records) {
-  if (!has_type(code, 5, 5)) return 0;
-  return slot_within(common::code_group(code), common::code_number(code), d.type5_groups, d.type5_per_group,
-                     common::subrecipe5_slot(d, code), file_records);
-}
-
-void find_line_ingredient(common::Context& cx) {
-  const double records = cx.rt.files.record_count(common::fileno::kIngredients);
-  if (ingredient_line_slot(common::dimensions_of(cx), cx.code_to_find, records) == 0) {
-    cx.check_failed = 1;
-    return;
-  }
-  common::find_ingredient_record(cx);
+  if (!common::code_within_dimensions(d, code, 5, 5)) return 0;
+  return slot_in_file(common::subrecipe5_slot(d, code), file_records);
 }
 
 double expand_subrecipe4_line(common::Context& cx, double parent_quantity, const SubRecipeWalker& walker) {

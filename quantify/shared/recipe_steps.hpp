@@ -1,7 +1,7 @@
 // The recipe-line steps that the quantification and the concept costing share: the check that a
-// recipe line's code names a slot of its catalogue, the lookup of a line's ingredient, the walk
-// over a sub-recipe's component lines, and the two steps for a line that names a type-4 or a
-// type-5 sub-recipe, each running the caller's own walker over the sub-recipe.
+// recipe line's code names a slot of its catalogue, the walk over a sub-recipe's component
+// lines, and the two steps for a line that names a type-4 or a type-5 sub-recipe, each running
+// the caller's own walker over the sub-recipe.
 #pragma once
 #include <functional>
 #include <string_view>
@@ -19,10 +19,6 @@ namespace quantify {
 int ingredient_line_slot(const common::CodeDimensions& d, std::string_view code, double file_records);
 int subrecipe4_line_slot(const common::CodeDimensions& d, std::string_view code, double file_records);
 int subrecipe5_line_slot(const common::CodeDimensions& d, std::string_view code, double file_records);
-
-// find_ingredient_record for the code of a recipe line (cx.code_to_find): a code that names no
-// slot reads nothing and gives check_failed = 1, like an empty slot.
-void find_line_ingredient(common::Context& cx);
 
 // Calls fn(component_code, component_quantity) for each line of a sub-recipe, from the first up
 // to the first line whose first byte is a blank.

@@ -1,8 +1,16 @@
 // Code checks against the installation's dimensions, and lookups of catalogue records by code.
 #pragma once
+#include <string_view>
+
 #include "common/context.hpp"
+#include "common/records.hpp"
 
 namespace common {
+
+// The code has seven characters, its type lies in [type_lo, type_hi] and its group and number
+// lie within that type's dimensions. The digits are not tested one by one: the code's fields
+// are read as numbers, as the old checks read them.
+bool code_within_dimensions(const CodeDimensions& d, std::string_view code, int type_lo, int type_hi);
 
 // Input: cx.code_to_check. Result: cx.check_failed (0 valid, 1 invalid, with a beep).
 void validate_ingredient_code(Context& cx);
