@@ -144,7 +144,7 @@ void build_concept_index(Context& cx) {
     ConceptRecord cpt(files.buffer(fileno::kConcepts));
     // Every slot counts for the progress, the skipped ones too.
     cx.rt.screen.print_at(23, 70, plat::format_using("###.##%", {r * 100 / last}), 16, 15);
-    if (r > stored || cpt.empty_slot() || cpt.key_code().substr(3, 4) == "0001") continue;
+    if (r > stored || cpt.empty_slot() || is_group_title(cpt.key_code())) continue;
     const std::string description = cpt.description();
     if (!unfiltered) {
       // The filter must lie within the first 32 characters of the description; case and

@@ -51,6 +51,8 @@ std::string key_code_display(std::string_view code) {
   return join({mid(code, 1, 1), "-", mid(code, 2, 2), "-", mid(code, 4, 4)});
 }
 
+bool is_group_title(std::string_view code) { return code.size() >= 7 && code.substr(3, 4) == "0001"; }
+
 // ---- dimensions ----
 
 double CodeDimensions::at(int i) const {

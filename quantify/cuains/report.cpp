@@ -102,7 +102,7 @@ void Cuains::print_quantified_ingredient(long long i) {
     // A title still waiting belongs to the group left behind (whose lines printed nothing).
     title_pending_ = false;
   }
-  if (code.substr(3, 4) == "0001") {
+  if (common::is_group_title(code)) {
     pending_title_ = description;
     title_pending_ = true;
     return;

@@ -618,8 +618,6 @@ std::string cp437(std::string_view s) {
   return out;
 }
 
-bool is_group_title(const std::string& code) { return code.size() >= 7 && code.compare(3, 4, "0001") == 0; }
-
 Costing::Costing(const Catalogue& cat) : pct_(cat.pct) {
   for (const auto& i : cat.ingredients) ingredients_[i.code] = &i;
   for (const auto& s : cat.type4) type4_[s.code] = &s;

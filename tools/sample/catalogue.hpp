@@ -82,8 +82,7 @@ struct Catalogue {
   Percentages pct;
 };
 
-// True for a group's title record (number 0001).
-bool is_group_title(const std::string& code);
+using common::is_group_title;
 
 // The restaurant itself (size 0, or any size up to its own count of concepts), or about `size`
 // concepts: the restaurant's catalogue and further generated ones, all drawn from `seed`.

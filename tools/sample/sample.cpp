@@ -18,7 +18,7 @@ namespace sample {
 namespace {
 
 using detail::Catalogue;
-using detail::is_group_title;
+using common::is_group_title;
 
 namespace fs = std::filesystem;
 

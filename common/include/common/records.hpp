@@ -76,6 +76,9 @@ double code_number(std::string_view code);
 // The code as shown on screen and paper: "T-GG-NNNN".
 std::string key_code_display(std::string_view code);
 
+// Number 0001 of every group holds the group's title, not an item of the catalogue.
+bool is_group_title(std::string_view code);
+
 // ---------------------------------------------------------------------------------------------
 // The twelve code dimensions, in their stored order (index 1..12).
 
