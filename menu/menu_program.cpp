@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "common/dates.hpp"
+#include "common/records.hpp"
 #include "common/screen_buffer.hpp"
 #include "common/startup.hpp"
 #include "menu/menu_program.hpp"
@@ -9,7 +10,6 @@ namespace menu {
 
 namespace {
 
-constexpr int kMenuPasswordRecord = 6;
 constexpr int kKeyBarRow = 22;
 
 constexpr std::string_view kLeaveProgram = "\\VRNKMN2\\AVISOK";
@@ -68,7 +68,7 @@ class MenuProgram : public common::Context {
     common::load_hand_off_and_open_files(*this);
     main_selection = reports_selection = maintenance_selection = 1;
     main_drawn = reports_drawn = maintenance_drawn = 0;
-    access_password_record = kMenuPasswordRecord;
+    access_password_record = common::pswrec::kMenu;
     common::check_access_password(*this);
     if (access_refused == 1) {
       // A refused password leaves without the common folder's leaving program.

@@ -116,4 +116,30 @@ int utf8_to_cp437(char32_t code_point) {
   return -1;
 }
 
+bool utf8_to_cp437(std::string_view utf8, std::string& out, char missing) {
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    char32_t cp = 0;
+    size_t n = 1;
+    if (b < 0x80) {
+      cp = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      cp = b & 0x1F, n = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      cp = b & 0x0F, n = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+      cp = b & 0x07, n = 4;
+    } else {
+      return false;
+    }
+    if (i + n > utf8.size()) return false;
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    const int byte = utf8_to_cp437(cp);
+    if (byte < 0 && missing == '\0') return false;
+    out += byte < 0 ? missing : char(byte);
+    i += n;
+  }
+  return true;
+}
+
 }  // namespace plat

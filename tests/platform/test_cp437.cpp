@@ -87,4 +87,27 @@ TEST(Cp437, LookAlikes) {
   EXPECT_EQ(utf8_to_cp437(U'µ'), 0xE6);
 }
 
+// Text: each code point one byte; what the code page lacks is the stand-in, or stops the text.
+TEST(Cp437, TextFromUtf8) {
+  struct Case {
+    std::string utf8;
+    char missing;
+    bool ok;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"A\u00f1o \u2500\u2588", '?', true, "A\xA4o \xC4\xDB"},
+      {"5\u20ac y m\u00e1s", '?', true, "5? y m\xA0s"},
+      {"5\u20ac y m\u00e1s", '\0', false, "5"},
+      {"ab\xC3", '?', false, "ab"},     // a sequence cut short
+      {"a\x80" "b", '?', false, "a"},  // a continuation byte where a character starts
+      {"\xF0\x9F\x98\x80x", '?', true, "?x"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(utf8_to_cp437(c.utf8, out, c.missing), c.ok) << c.utf8;
+    EXPECT_EQ(out, c.bytes) << c.utf8;
+  }
+}
+
 }  // namespace

@@ -31,33 +31,6 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
-// UTF-8 back to CP437, one byte per code point ('?' where CP437 has none).
-bool utf8_to_cp437_text(const std::string& s, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    char32_t cp = 0;
-    size_t n = 1;
-    if (b < 0x80) {
-      cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F, n = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F, n = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07, n = 4;
-    } else {
-      return false;
-    }
-    if (i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    const int byte = plat::utf8_to_cp437(cp);
-    out += byte < 0 ? '?' : char(byte);
-    i += n;
-  }
-  return true;
-}
-
 std::string trim(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\r");
   if (a == std::string::npos) return "";
@@ -95,7 +68,7 @@ std::optional<ScreenDump> ScreenDump::parse(const std::string& text, std::string
   }
   ScreenDump d;
   for (int r = 0; r < 25; ++r) {
-    if (!utf8_to_cp437_text(lines[size_t(r)], d.rows[size_t(r)]) || d.rows[size_t(r)].size() != 80) {
+    if (!plat::utf8_to_cp437(lines[size_t(r)], d.rows[size_t(r)]) || d.rows[size_t(r)].size() != 80) {
       error = "text row " + std::to_string(r + 1) + " is not 80 characters of UTF-8";
       return std::nullopt;
     }

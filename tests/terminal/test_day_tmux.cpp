@@ -22,15 +22,7 @@ using testsupport::TmuxSession;
 // A row of the terminal back in CP437, one byte a column, blank-padded to 80.
 std::string cp437_row(const std::string& utf8) {
   std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto b = uint8_t(utf8[i]);
-    size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-    char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-    for (size_t k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (uint8_t(utf8[i + k]) & 0x3F);
-    const int c = plat::utf8_to_cp437(cp);
-    out += c < 0 ? '?' : char(c);
-    i += n;
-  }
+  plat::utf8_to_cp437(utf8, out);
   out.resize(80, ' ');
   return out;
 }

@@ -600,21 +600,8 @@ double r4(double x) {
 
 std::string cp437(std::string_view s) {
   std::string out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp;
-    int n;
-    if (c < 0x80) { cp = c; n = 1; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; n = 2; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; n = 3; }
-    else { cp = c & 0x07; n = 4; }
-    if (i + size_t(n) > s.size()) throw std::invalid_argument("broken UTF-8 in the sample data");
-    for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
-    int b = plat::utf8_to_cp437(cp);
-    if (b < 0) throw std::invalid_argument("sample text has a character outside code page 437");
-    out += char(b);
-    i += size_t(n);
-  }
+  if (!plat::utf8_to_cp437(s, out, '\0'))
+    throw std::invalid_argument("sample text is broken UTF-8 or has a character outside code page 437");
   return out;
 }
 

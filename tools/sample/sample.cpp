@@ -33,9 +33,6 @@ constexpr std::string_view kType5File = "C:PRE001.KMN";
 // The month abbreviation of kTodayDate, as the entry program shows it.
 constexpr std::string_view kTodayMonthName = "May";
 
-constexpr std::string_view kProcessFlagsName = "VRNCRT.GRL";
-constexpr int kProcessFlagsLength = 104;
-
 // The nine consumption centres, which are also the nine warehouses.
 constexpr std::string_view kCentreTitles[9] = {"RESTAURANTE", "BAR",       "TERRAZA",
                                                "BANQUETES",   "ROOM SERVICE", "CAFETERIA",
@@ -168,7 +165,7 @@ void write_small_control_files(const Names& names) {
   }
   {
     // The flags shared with the inventory module: the whole record is the flag string.
-    RecordWriter w(names(kProcessFlagsName), kProcessFlagsLength);
+    RecordWriter w(names(common::kProcessFlagsName), common::ProcessFlagsRecord::kLength);
     w.fresh('0');
     w.write();
   }

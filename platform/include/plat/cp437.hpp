@@ -18,4 +18,9 @@ std::string cp437_to_utf8(std::string_view bytes);
 // a few look-alikes map too (U+03B2 beta to the sharp s 0xE1, U+03BC mu to 0xE6, U+00A0 to 0xFF).
 int utf8_to_cp437(char32_t code_point);
 
+// UTF-8 text as CP437, one byte per code point, appended to `out`. A code point that code page
+// 437 lacks becomes `missing`; with missing = '\0' it ends the conversion instead. Returns false
+// on broken UTF-8 or a missing code point that ended it (`out` then holds what came before).
+bool utf8_to_cp437(std::string_view utf8, std::string& out, char missing = '?');
+
 }  // namespace plat
