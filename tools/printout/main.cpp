@@ -5,7 +5,7 @@
 // Code page 437 becomes UTF-8, each form feed starts a new page under a heading, and each line
 // carries its print mode in the margin (N normal, C condensed, E emphasised, W double-width
 // emphasised, ? any other code); a mode that changes inside a line is shown there as "{E}".
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -21,8 +21,11 @@ int main(int argc, char** argv) {
   }
   std::string bytes;
   if (argc == 2 && std::string(argv[1]) != "-") {
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    // A folder opens as a stream too, and only fails on the first read.
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(argv[1], ec)) in.open(argv[1], std::ios::binary);
+    if (!in.is_open()) {
       std::cerr << "printout: cannot read " << argv[1] << "\n";
       return 1;
     }
