@@ -36,8 +36,8 @@ constexpr MenuShape kMaintenanceMenu{13, 31, 16, 68, 2,
 
 // F1 to F7 start these; F8 leaves. No key starts the kardex registration.
 constexpr std::array<std::string_view, 7> kFunctionKeyPrograms{
-    "\\PORTAL2\\INICDC", "\\PORTAL2\\CAPVTA", "\\PORTAL2\\CUAINS", "\\PORTAL2\\VTACDC",
-    "\\PORTAL2\\CONALM", "\\PORTAL2\\FORCAP", "\\PORTAL2\\PARAMS"};
+    kMainMenu.programs[0],    kMainMenu.programs[1],    kMainMenu.programs[2],       kReportsMenu.programs[0],
+    kReportsMenu.programs[1], kReportsMenu.programs[2], kMaintenanceMenu.programs[1]};
 constexpr int kLeaveKey = kFunctionKeyBase + 8;
 
 const KeyLabels kKeyLabels{"Iniciar,CDC",        "Capturar,Ventas", "Cuantific,Insumos", "Ventas,por CDC",
@@ -54,7 +54,7 @@ class MenuProgram : public common::Context {
     for (;;) {
       start();
       draw_screen();
-      if (main_menu() == Exit::Leave) leave();
+      if (main_menu() == Exit::Leave) leave(true);
       // F1 to F7: the key's program runs over the screen as it stands, then the menu starts
       // over in full, password included.
       rt.run_child(kFunctionKeyPrograms[size_t(function_key - kFunctionKeyBase - 1)]);
@@ -67,20 +67,15 @@ class MenuProgram : public common::Context {
     rt.files.close_all();
     common::load_hand_off_and_open_files(*this);
     main_selection = reports_selection = maintenance_selection = 1;
-    main_drawn = reports_drawn = maintenance_drawn = 0;
+    main_drawn = 0;
     access_password_record = common::pswrec::kMenu;
     common::check_access_password(*this);
-    if (access_refused == 1) {
-      // A refused password leaves without the common folder's leaving program.
-      rt.files.close_all();
-      common::set_system_state_left(*this);
-      rt.replace(build_.successor);
-    }
+    // A refused password leaves without the common folder's leaving program.
+    if (access_refused == 1) leave(false);
   }
 
   void draw_screen() {
     rt.screen.color(7, 0);
-    rt.screen.cls();
     draw_menu_frame(rt);
     header_title = "PLANEACION DE COCINA Y BAR";
     header_subtitle = "Men\xA3 Principal";
@@ -113,23 +108,25 @@ class MenuProgram : public common::Context {
     for (;;) {
       choose(kMainMenu, main_selection, main_drawn);
       if (menu_result == kResultEsc) return Exit::Leave;
-      common::save_screen(*this, 1, screen_buffer);
       if (main_selection > kFunctionKeyBase) return after_function_key(main_selection);
       if (main_selection <= 3) {
+        common::save_screen(*this, 1, screen_buffer);
         rt.run_child(kMainMenu.programs[size_t(main_selection - 1)]);
         common::restore_screen(*this, 1, screen_buffer);
         continue;
       }
-      Exit e = main_selection == 4 ? sub_menu(kReportsMenu, reports_selection, reports_drawn)
-                                   : sub_menu(kMaintenanceMenu, maintenance_selection, maintenance_drawn);
+      Exit e = main_selection == 4 ? sub_menu(kReportsMenu, reports_selection)
+                                   : sub_menu(kMaintenanceMenu, maintenance_selection);
       if (e != Exit::BackToMain) return e;
     }
   }
 
-  Exit sub_menu(const MenuShape& m, int& selection, int& drawn) {
+  // A sub-menu is drawn afresh each time it is shown.
+  Exit sub_menu(const MenuShape& m, int& selection) {
     for (;;) {
       // The screen still shows the main menu with its entry lit.
       common::save_screen(*this, 1, screen_buffer);
+      int drawn = 0;
       choose(m, selection, drawn);
       if (menu_result == kResultEsc) {
         common::restore_screen(*this, 1, screen_buffer);
@@ -143,17 +140,17 @@ class MenuProgram : public common::Context {
     }
   }
 
-  [[noreturn]] void leave() {
+  [[noreturn]] void leave(bool run_leaving_program) {
     rt.files.close_all();
     common::set_system_state_left(*this);
-    rt.run_child(kLeaveProgram);
+    if (run_leaving_program) rt.run_child(kLeaveProgram);
     rt.replace(build_.successor);
   }
 
   const MenuBuild& build_;
   int main_selection = 1, main_drawn = 0;
-  int reports_selection = 1, reports_drawn = 0;
-  int maintenance_selection = 1, maintenance_drawn = 0;
+  int reports_selection = 1;
+  int maintenance_selection = 1;
   int menu_result = 0;
   int function_key = 0;
   MenuItems menu_items;
