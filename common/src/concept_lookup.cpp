@@ -118,14 +118,21 @@ std::string concept_sort_parameters(std::string_view f) {
   return "2\\1\\0\\0\\" + name + "\\" + name + "\\0\\74\\N\\N\\0\\01\\64\\A\\A\\0\\Y\\D\\73\\2\\I\\E\\0\\0";
 }
 
+namespace {
+
+std::string concept_index_name(const Context& cx) {
+  return plat::rtrim(concept_index_file_name(cx.ingredient_file_name));
+}
+
+}  // namespace
+
 void open_concept_index(Context& cx) {
-  cx.rt.files.open(fileno::kLookupIndex, plat::rtrim(concept_index_file_name(cx.ingredient_file_name)),
-                   ConceptIndexRecord::kLength, plat::OpenMode::Create);
+  cx.rt.files.open(fileno::kLookupIndex, concept_index_name(cx), ConceptIndexRecord::kLength, plat::OpenMode::Create);
 }
 
 void build_concept_index(Context& cx) {
   auto& files = cx.rt.files;
-  const std::string index_name = plat::rtrim(concept_index_file_name(cx.ingredient_file_name));
+  const std::string index_name = concept_index_name(cx);
   // The index starts empty: whatever an earlier build or another program left is dropped.
   open_concept_index(cx);
   files.close(fileno::kLookupIndex);
@@ -135,7 +142,7 @@ void build_concept_index(Context& cx) {
   const bool unfiltered = cx.lookup_filter == kNoFilter;
   const size_t filter_length = cx.lookup_filter.size();
   double next = 1;
-  const double last = cx.concept_groups * cx.concept_per_group;
+  const double last = concept_slot_count(dimensions_of(cx));
   // A slot beyond the end of a concept file shorter than its dimensions holds no concept: it
   // reads as zero bytes, and listing it would offer a nameless entry whose code no prompt takes.
   const double stored = double(files.record_count(fileno::kConcepts));
@@ -167,7 +174,7 @@ void build_concept_index(Context& cx) {
 }
 
 void sort_concept_index(Context& cx) {
-  const std::string index_name = plat::rtrim(concept_index_file_name(cx.ingredient_file_name));
+  const std::string index_name = concept_index_name(cx);
   cx.sort_parameters = concept_sort_parameters(index_name);
   cx.rt.files.close(fileno::kLookupIndex);
   const plat::DosPaths& paths = cx.rt.files.paths();
@@ -192,7 +199,6 @@ void sort_concept_index(Context& cx) {
 
 void show_lookup_page(Context& cx) {
   auto& files = cx.rt.files;
-  cx.rt.screen.color(15, 7);
   for (int n = int(cx.page_first); n <= int(cx.page_last); ++n) {
     files.get(fileno::kLookupIndex, uint32_t(n));
     cx.rt.screen.print_at(kBoxFirstRow + (n - int(cx.page_first)), 38,
@@ -242,7 +248,7 @@ void lookup_concept_by_name(Context& cx) {
     build_concept_index(cx);
     cx.rt.screen.print_at(23, 1, " Ordenando Indice, Favor de Esperar..." + std::string(42, ' '), 16, 15);
     sort_concept_index(cx);
-    cx.rt.screen.print_at(23, 1, std::string(80, ' '), 15, 7);
+    clear_status_row(cx, 15, 7);
     cx.index_built_unfiltered = cx.lookup_filter == kNoFilter ? 1 : 0;
   }
 
@@ -254,7 +260,7 @@ void lookup_concept_by_name(Context& cx) {
     status_row(cx, 16, 15, " No encontr\xA2 el concepto...");
     cx.rt.screen.beep();
     cx.answer_key = cx.rt.keyboard.wait().text();
-    cx.rt.screen.print_at(23, 1, std::string(80, ' '), 15, 7);
+    clear_status_row(cx, 15, 7);
     cx.lookup_chosen = 0;
   } else {
     cx.page_first = 1;
