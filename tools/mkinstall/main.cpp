@@ -4,8 +4,6 @@
 // executables built beside this one, machine.ini, and the data folder DATOS with the sample
 // restaurant. --keep leaves the data of an existing installation as it is and only refreshes
 // the executables.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
