@@ -144,10 +144,7 @@ void draw_menu_box(plat::Runtime& rt, int top, int left, int bottom, int right, 
 
 void list_menu_items(plat::Runtime& rt, const MenuItems& items, int top, int left, int count) {
   rt.screen.color(15, 7);
-  for (int i = 1; i <= count; ++i) {
-    rt.screen.locate(top + i, left + 1);
-    rt.screen.print(items[size_t(i)]);
-  }
+  for (int i = 1; i <= count; ++i) show_entry(rt, items, i, top + i, left, 15, 7);
 }
 
 void move_highlight_down(plat::Runtime& rt, const MenuItems& items, int& working_row, int left, int base_row,
@@ -175,6 +172,20 @@ void move_highlight_up(plat::Runtime& rt, const MenuItems& items, int& working_r
   show_entry(rt, items, selection, working_row + 1, left, 15, 1);
   rt.screen.color(15, 7);
 }
+
+namespace {
+
+// The lit entry goes dark and entry `target` is lit; the working row follows it.
+void jump_highlight(plat::Runtime& rt, const MenuItems& items, int& working_row, int left, int base_row, int target,
+                    int& selection) {
+  show_entry(rt, items, selection, working_row + 1, left, 15, 7);
+  working_row = base_row + target - 1;
+  selection = target;
+  show_entry(rt, items, selection, working_row + 1, left, 15, 1);
+  rt.screen.color(15, 7);
+}
+
+}  // namespace
 
 void choose_menu_item(plat::Runtime& rt, MenuItems& items, int& top, int left, int bottom, int right, int count,
                       int style, int& selection, int drawn, int& result) {
@@ -212,17 +223,9 @@ void choose_menu_item(plat::Runtime& rt, MenuItems& items, int& top, int left, i
     } else if (up == plat::Key::ext(plat::keys::kDown)) {
       move_highlight_down(rt, items, top, left, base_row, count, selection);
     } else if (up == plat::Key::ext(plat::keys::kHome)) {
-      show_entry(rt, items, selection, top + 1, left, 15, 7);
-      top = base_row;
-      selection = 1;
-      show_entry(rt, items, 1, base_row + 1, left, 15, 1);
-      rt.screen.color(15, 7);
+      jump_highlight(rt, items, top, left, base_row, 1, selection);
     } else if (up == plat::Key::ext(plat::keys::kEnd)) {
-      show_entry(rt, items, selection, top + 1, left, 15, 7);
-      top = base_row + count - 1;
-      selection = count;
-      show_entry(rt, items, count, base_row + count, left, 15, 1);
-      rt.screen.color(15, 7);
+      jump_highlight(rt, items, top, left, base_row, count, selection);
     } else if (!up.extended() && up.ch >= '1' && up.ch <= 48 + count) {
       show_entry(rt, items, selection, top + 1, left, 15, 7);
       selection = key.ch - '0';
