@@ -555,6 +555,22 @@ struct Pools {
   std::map<int, std::vector<size_t>> t4_by_group, t5_by_group;
 };
 
+// The indexes of the records of `type` in `list` (group titles left out), group by group, in
+// the list's order.
+template <typename T>
+std::map<int, std::vector<size_t>> by_group(const std::vector<T>& list, int type) {
+  std::map<int, std::vector<size_t>> groups;
+  for (size_t k = 0; k < list.size(); ++k)
+    if (type_of(list[k].code) == type && !is_group_title(list[k].code)) groups[group_of(list[k].code)].push_back(k);
+  return groups;
+}
+
+size_t count_of(const std::map<int, std::vector<size_t>>& groups) {
+  size_t n = 0;
+  for (const auto& [g, members] : groups) n += members.size();
+  return n;
+}
+
 template <typename T>
 const T& pick(Rng& rng, const std::vector<T>& v) {
   return v[size_t(rng.below(int(v.size())))];
@@ -759,21 +775,11 @@ Catalogue build_catalogue(int size, uint32_t seed) {
 
   if (size > own_concepts) {
     Rng rng(seed);
-    auto count_of = [&](int type) {
-      int n = 0;
-      for (const auto& i : cat.ingredients)
-        if (type_of(i.code) == type && !is_group_title(i.code)) ++n;
-      return n;
-    };
     // Variants of the restaurant's own ingredients, group by group in turn, so that every
     // group grows alike and keeps its units.
     auto add_variants = [&](int type, int groups, int target) {
-      std::map<int, std::vector<size_t>> own;
-      for (size_t k = 0; k < cat.ingredients.size(); ++k) {
-        const auto& i = cat.ingredients[k];
-        if (type_of(i.code) == type && !is_group_title(i.code)) own[group_of(i.code)].push_back(k);
-      }
-      int have = count_of(type);
+      auto own = by_group(cat.ingredients, type);
+      int have = int(count_of(own));
       for (int n = 0; have < target; ++n, ++have) {
         int g = n % groups + 1;
         const Ingredient base = cat.ingredients[pick(rng, own[g])];
@@ -794,12 +800,9 @@ Catalogue build_catalogue(int size, uint32_t seed) {
     add_variants(3, 2, size / 50);
 
     Pools pools;
-    for (size_t k = 0; k < cat.ingredients.size(); ++k) {
-      const auto& i = cat.ingredients[k];
-      if (is_group_title(i.code)) continue;
-      int t = type_of(i.code), g = group_of(i.code);
-      (t == 1 ? pools.raw_by_group : t == 2 ? pools.labour_by_group : pools.equipment_by_group)[g].push_back(k);
-    }
+    pools.raw_by_group = by_group(cat.ingredients, 1);
+    pools.labour_by_group = by_group(cat.ingredients, 2);
+    pools.equipment_by_group = by_group(cat.ingredients, 3);
     auto raw_from = [&](std::span<const int> groups) -> const Ingredient& {
       int g = groups[size_t(rng.below(int(groups.size())))];
       return cat.ingredients[pick(rng, pools.raw_by_group[g])];
@@ -809,13 +812,8 @@ Catalogue build_catalogue(int size, uint32_t seed) {
     // Sub-recipes: variants of the restaurant's own, with fresh components.
     auto add_subrecipes = [&](int type, int target) {
       auto& list = type == 4 ? cat.type4 : cat.type5;
-      std::map<int, std::vector<size_t>> own;
-      int have = 0;
-      for (size_t k = 0; k < list.size(); ++k)
-        if (!is_group_title(list[k].code)) {
-          own[group_of(list[k].code)].push_back(k);
-          ++have;
-        }
+      auto own = by_group(list, type);
+      int have = int(count_of(own));
       std::vector<size_t> t4_own;
       for (size_t k = 0; k < cat.type4.size(); ++k)
         if (!is_group_title(cat.type4[k].code)) t4_own.push_back(k);
@@ -847,10 +845,8 @@ Catalogue build_catalogue(int size, uint32_t seed) {
     };
     add_subrecipes(4, size / 20);
     add_subrecipes(5, size / 25);
-    for (size_t k = 0; k < cat.type4.size(); ++k)
-      if (!is_group_title(cat.type4[k].code)) pools.t4_by_group[group_of(cat.type4[k].code)].push_back(k);
-    for (size_t k = 0; k < cat.type5.size(); ++k)
-      if (!is_group_title(cat.type5[k].code)) pools.t5_by_group[group_of(cat.type5[k].code)].push_back(k);
+    pools.t4_by_group = by_group(cat.type4, 4);
+    pools.t5_by_group = by_group(cat.type5, 5);
 
     // Concepts, group by group in turn: food in groups 1-5, beverages in groups 6-10.
     for (int n = 0, have = own_concepts; have < size; ++n, ++have) {

@@ -279,8 +279,6 @@ void write_concepts_and_sales(const Names& names, const Catalogue& cat, const Op
   double slots = common::concept_slot_count(cat.dims);
   auto v = by_slot(cat.concepts, slots, [&](const std::string& c) { return common::concept_slot(cat.dims, c); });
   auto sales = sales_of(cat, o);
-  std::map<const detail::Concept*, size_t> index;
-  for (size_t k = 0; k < cat.concepts.size(); ++k) index[&cat.concepts[k]] = k;
 
   RecordWriter concepts(names(kConceptFile), common::ConceptRecord::kLength);
   RecordWriter lcc(names(common::lcc_file_name(kConceptFile)), common::LccRecord::kLength);
@@ -319,7 +317,7 @@ void write_concepts_and_sales(const Names& names, const Catalogue& cat, const Op
       r.set_sale_price(c.sale_price);
 
       l.set_plu(c.plu);
-      const auto& q = sales[index[&c]];
+      const auto& q = sales[size_t(&c - cat.concepts.data())];  // the sales follow the concepts' order
       bool sold = false;
       for (int k = 1; k <= 9; ++k) {
         l.set_centre_quantities(k, q[size_t(k - 1)]);
