@@ -27,16 +27,15 @@ void PrintFrame::start() {
   line_counter = kPageLines + 1;
   page_number = 0;
   pages_printed = 0;
-  first_page_flag = 0;
 }
 
 void PrintFrame::check_page_break() {
-  if (first_page_flag == 0) {
-    first_page_flag = 1;
-  } else if (line_counter < kPageLines) {
-    line_counter += 1;
-    return;
-  } else {
+  // The first page opens without a form feed.
+  if (pages_printed != 0) {
+    if (line_counter < kPageLines) {
+      line_counter += 1;
+      return;
+    }
     // The form feed is a line of its own, so that the new page starts at its first column.
     cx_.rt.printer.print(std::string(1, printcode::kFormFeed));
     cx_.rt.printer.end_line();
@@ -60,7 +59,7 @@ void PrintFrame::print_group_title(std::string_view title, int column) {
 }
 
 void PrintFrame::page_fill() {
-  if (first_page_flag == 0) return;
+  if (pages_printed == 0) return;
   // The first page holds one line more below its header than the pages after a form feed.
   const double blanks = (pages_printed == 1 ? 58 : 57) - line_counter;
   for (int i = 0; i < int(blanks); ++i) cx_.rt.printer.end_line();

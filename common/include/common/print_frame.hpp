@@ -54,8 +54,7 @@ class PrintFrame {
   // opens a page.
   double line_counter = kPageLines + 1;
   double page_number = 0;
-  double pages_printed = 0;
-  double first_page_flag = 0;
+  double pages_printed = 0;  // 0 until the first page is opened
 
   void start();
   // Before every line that the report counts: the first call opens page 1 without a form feed;
