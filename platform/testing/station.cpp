@@ -104,7 +104,13 @@ std::string Station::row(int r) const {
   return s;
 }
 
-std::string Station::text_at(int r, int c, int len) const { return row(r).substr(size_t(c - 1), size_t(len)); }
+std::string Station::text_at(int r, int c, int len) const { return plat::testing::text_at(page_, r, c, len); }
+
+std::string text_at(const VideoPage& page, int row, int col, int len) {
+  std::string s;
+  for (int c = col; c < col + len && c <= kCols; ++c) s += char(page.at(row, c).ch);
+  return s;
+}
 
 std::string Station::screen_utf8() const {
   std::string s;

@@ -87,4 +87,23 @@ class Station : public Launcher {
   std::vector<std::string> started_;
 };
 
+// The keys of a station's script, with a copy of the page each time a program waits for one:
+// what the user saw while the program waited.
+class WatchingKeys : public KeySource {
+ public:
+  explicit WatchingKeys(Station& st) : st_(st) { st.machine().keys = this; }
+  std::optional<Key> poll() override { return st_.key_source().poll(); }
+  Key wait() override {
+    seen.push_back(st_.page());
+    return st_.key_source().wait();
+  }
+  std::vector<VideoPage> seen;
+
+ protected:
+  Station& st_;
+};
+
+// `len` characters of a page from (row, col), CP437.
+std::string text_at(const VideoPage& page, int row, int col, int len);
+
 }  // namespace plat::testing

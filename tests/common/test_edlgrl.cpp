@@ -11,33 +11,14 @@
 #include "platform/testing/station.hpp"
 #include "tests/support/temp_dir.hpp"
 
+using plat::testing::text_at;
+using plat::testing::WatchingKeys;
+
 namespace {
 
 struct Probe : common::Context {
   using Context::Context;
 };
-
-// Keeps a copy of the page each time the program waits for a key, so a test sees the screen
-// as the user saw it at that moment.
-class SnapshotKeys : public plat::KeySource {
- public:
-  explicit SnapshotKeys(plat::testing::Station& st) : st_(st) { st.machine().keys = this; }
-  std::optional<plat::Key> poll() override { return st_.key_source().poll(); }
-  plat::Key wait() override {
-    shots.push_back(st_.page());
-    return st_.key_source().wait();
-  }
-  std::vector<plat::VideoPage> shots;
-
- private:
-  plat::testing::Station& st_;
-};
-
-std::string row_of(const plat::VideoPage& p, int r, int c, int len) {
-  std::string s;
-  for (int i = 0; i < len; ++i) s += char(p.at(r, c + i).ch);
-  return s;
-}
 
 struct Edit {
   std::string text;
@@ -50,7 +31,7 @@ struct Edit {
 struct Rig {
   testsupport::TempDir dir;
   plat::testing::Station st{dir.path()};
-  SnapshotKeys watch{st};
+  WatchingKeys watch{st};
 
   Edit edit(double kind, int width, const std::string& proposed, const std::string& keys, int row = 10,
             int col = 20) {
@@ -164,10 +145,10 @@ TEST(FieldEditor, DrawingAndCursor) {
 
   Edit e = rig.edit(1, 6, " 42", "{End}|{Ins}|9|{Enter}", 10, 20);
   EXPECT_EQ(e.text, "429");
-  ASSERT_EQ(rig.watch.shots.size(), 4u);
+  ASSERT_EQ(rig.watch.seen.size(), 4u);
 
-  const auto& first = rig.watch.shots[0];
-  EXPECT_EQ(row_of(first, 10, 20, 6), "42    ");
+  const auto& first = rig.watch.seen[0];
+  EXPECT_EQ(text_at(first, 10, 20, 6), "42    ");
   for (int c = 20; c < 26; ++c) EXPECT_EQ(first.at(10, c).attr, 0x1F) << c;
   EXPECT_EQ(first.at(10, 19), before.at(10, 19));
   EXPECT_EQ(first.at(10, 26), before.at(10, 26));
@@ -177,22 +158,22 @@ TEST(FieldEditor, DrawingAndCursor) {
   EXPECT_EQ(first.cursor.shape_start, 7);
   EXPECT_EQ(first.cursor.shape_end, 8);
 
-  const auto& after_end = rig.watch.shots[1];
+  const auto& after_end = rig.watch.seen[1];
   EXPECT_EQ(after_end.cursor.col, 22);
   EXPECT_EQ(after_end.cursor.shape_start, 7);
 
-  const auto& overwrite = rig.watch.shots[2];
+  const auto& overwrite = rig.watch.seen[2];
   EXPECT_EQ(overwrite.cursor.col, 22);
   EXPECT_EQ(overwrite.cursor.shape_start, 0);
   EXPECT_EQ(overwrite.cursor.shape_end, 8);
 
-  const auto& typed = rig.watch.shots[3];
-  EXPECT_EQ(row_of(typed, 10, 20, 6), "429   ");
+  const auto& typed = rig.watch.seen[3];
+  EXPECT_EQ(text_at(typed, 10, 20, 6), "429   ");
   EXPECT_EQ(typed.cursor.col, 23);
 
   // The final drawing: the text and the blanks up to the width in 16 on 15.
   const auto& end = rig.st.page();
-  EXPECT_EQ(row_of(end, 10, 20, 6), "429   ");
+  EXPECT_EQ(text_at(end, 10, 20, 6), "429   ");
   for (int c = 20; c < 26; ++c) EXPECT_EQ(end.at(10, c).attr, 0xF0) << c;
   EXPECT_EQ(end.at(10, 26), before.at(10, 26));
   for (int r = 1; r <= plat::kRows; ++r) {
@@ -207,9 +188,9 @@ TEST(FieldEditor, ReplacedProposalLeavesNoTrace) {
   Rig rig;
   Edit e = rig.edit(3, 8, "LARGO", "X|{Enter}", 5, 1);
   EXPECT_EQ(e.text, "X");
-  ASSERT_EQ(rig.watch.shots.size(), 2u);
-  EXPECT_EQ(row_of(rig.watch.shots[1], 5, 1, 9), "X        ");
-  EXPECT_EQ(row_of(rig.st.page(), 5, 1, 8), "X       ");
+  ASSERT_EQ(rig.watch.seen.size(), 2u);
+  EXPECT_EQ(text_at(rig.watch.seen[1], 5, 1, 9), "X        ");
+  EXPECT_EQ(text_at(rig.st.page(), 5, 1, 8), "X       ");
 }
 
 // A field that reaches past column 80 is drawn up to column 80 only: the row below (here the
@@ -221,8 +202,8 @@ TEST(FieldEditor, FieldAtTheRightEdgeStaysOnItsRow) {
   Edit e = rig.edit(3, 10, "", "ABCDEFGHIJ", 24, 75);
   EXPECT_EQ(e.text, "ABCDEFGHIJ");
   EXPECT_EQ(e.exit, 13);
-  EXPECT_EQ(row_of(rig.st.page(), 24, 75, 6), "ABCDEF");
-  EXPECT_EQ(row_of(rig.st.page(), 24, 1, 74), std::string(74, '.'));
+  EXPECT_EQ(text_at(rig.st.page(), 24, 75, 6), "ABCDEF");
+  EXPECT_EQ(text_at(rig.st.page(), 24, 1, 74), std::string(74, '.'));
   for (int r = 1; r <= plat::kRows; ++r) {
     if (r == 24) continue;
     for (int c = 1; c <= plat::kCols; ++c) ASSERT_EQ(rig.st.page().at(r, c), before.at(r, c)) << r << "," << c;

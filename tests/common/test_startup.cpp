@@ -19,26 +19,13 @@ using common::Context;
 using testsupport::FixtureOptions;
 using testsupport::read_file;
 
+using plat::testing::text_at;
+using plat::testing::WatchingKeys;
+
 namespace {
 
 struct Working : Context {
   using Context::Context;
-};
-
-// The keys of the station's script, with a copy of the page each time a program waits for one:
-// what the user sees while the program waits.
-class WatchingKeys : public plat::KeySource {
- public:
-  explicit WatchingKeys(plat::testing::Station& st) : st_(st) { st.machine().keys = this; }
-  std::optional<plat::Key> poll() override { return st_.key_source().poll(); }
-  plat::Key wait() override {
-    seen.push_back(st_.page());
-    return st_.key_source().wait();
-  }
-  std::vector<plat::VideoPage> seen;
-
- private:
-  plat::testing::Station& st_;
 };
 
 // A clock whose sleeps between the retries of a locked access can run an action (the other
@@ -55,12 +42,6 @@ class HookClock : public plat::Clock {
   int release_at = 0;
   std::function<void()> release;
 };
-
-std::string row_text(const plat::VideoPage& p, int row, int col, int len) {
-  std::string s;
-  for (int c = col; c < col + len; ++c) s += char(p.at(row, c).ch);
-  return s;
-}
 
 bool same_cells(const plat::VideoPage& a, const plat::VideoPage& b) { return a.cells == b.cells; }
 
@@ -300,11 +281,11 @@ TEST_F(StartupTest, PasswordBoxAsTheUserSeesIt) {
   });
   ASSERT_EQ(keys.seen.size(), 5u);
   const plat::VideoPage& p = keys.seen[0];
-  EXPECT_EQ(row_text(p, 6, 57, 22), "\xDA" + std::string(20, '\xC4') + "\xBF");
-  EXPECT_EQ(row_text(p, 7, 57, 22), "\xB3" + std::string(20, ' ') + "\xB3");
-  EXPECT_EQ(row_text(p, 8, 57, 22), "\xB3 Clave de acceso:   \xB3");
-  EXPECT_EQ(row_text(p, 9, 57, 22), "\xB3" + std::string(20, ' ') + "\xB3");
-  EXPECT_EQ(row_text(p, 10, 57, 22), "\xC0" + std::string(20, '\xC4') + "\xD9");
+  EXPECT_EQ(text_at(p, 6, 57, 22), "\xDA" + std::string(20, '\xC4') + "\xBF");
+  EXPECT_EQ(text_at(p, 7, 57, 22), "\xB3" + std::string(20, ' ') + "\xB3");
+  EXPECT_EQ(text_at(p, 8, 57, 22), "\xB3 Clave de acceso:   \xB3");
+  EXPECT_EQ(text_at(p, 9, 57, 22), "\xB3" + std::string(20, ' ') + "\xB3");
+  EXPECT_EQ(text_at(p, 10, 57, 22), "\xC0" + std::string(20, '\xC4') + "\xD9");
   const uint8_t white_on_grey = plat::attr_of(15, 7), black_on_grey = plat::attr_of(0, 7);
   EXPECT_EQ(p.at(6, 57).attr, white_on_grey);
   EXPECT_EQ(p.at(6, 78).attr, white_on_grey);  // the top right corner is not redrawn
@@ -319,8 +300,8 @@ TEST_F(StartupTest, PasswordBoxAsTheUserSeesIt) {
   EXPECT_EQ(p.cursor.row, 8);
   EXPECT_EQ(p.cursor.col, 76);
   // Outside the box the page is untouched.
-  EXPECT_EQ(row_text(p, 5, 1, 80), std::string(80, char('A' + 5)));
-  EXPECT_EQ(row_text(p, 8, 1, 56), std::string(56, char('A' + 8)));
+  EXPECT_EQ(text_at(p, 5, 1, 80), std::string(80, char('A' + 5)));
+  EXPECT_EQ(text_at(p, 8, 1, 56), std::string(56, char('A' + 8)));
 }
 
 // A working program that refuses its password closes its files and ends, and leaves the
@@ -452,7 +433,7 @@ TEST_F(StartupTest, PrinterNotReadyWarnsAndPrintsTheLineOnce) {
   EXPECT_TRUE(reached_end);
   EXPECT_EQ(st.printed(), "LINEA UNO\r\nLINEA DOS\r\n");
   ASSERT_EQ(keys.seen.size(), 2u);
-  for (const auto& p : keys.seen) EXPECT_EQ(row_text(p, 23, 2, 24), "Verifique el impresor...");
+  for (const auto& p : keys.seen) EXPECT_EQ(text_at(p, 23, 2, 24), "Verifique el impresor...");
   EXPECT_EQ(st.count_events("beep"), 2);
   EXPECT_EQ(st.text_at(3, 3, 1), "Z");
   EXPECT_EQ(st.attr_at(3, 3), 0x07);
@@ -495,7 +476,7 @@ TEST_F(StartupTest, OtherErrorShowsMessageWaitsOneKeyAndEnds) {
   EXPECT_EQ(st.text_at(23, 1, int(text.size())), text);
   for (int c = 1; c <= int(text.size()); ++c) EXPECT_EQ(st.attr_at(23, c), 0xF0) << c;
   ASSERT_EQ(keys.seen.size(), 1u);
-  EXPECT_EQ(row_text(keys.seen[0], 23, 1, int(text.size())), text);
+  EXPECT_EQ(text_at(keys.seen[0], 23, 1, int(text.size())), text);
   EXPECT_FALSE(st.key_source().exhausted());  // exactly one key read
 }
 

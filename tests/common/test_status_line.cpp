@@ -14,6 +14,9 @@
 #include "platform/testing/station.hpp"
 #include "tests/support/temp_dir.hpp"
 
+using plat::testing::text_at;
+using plat::testing::WatchingKeys;
+
 namespace {
 
 constexpr uint8_t kWhiteOnBlue = 0x1F;     // 15 on 1: the key cell, a field being edited
@@ -25,21 +28,6 @@ constexpr uint8_t kNormal = 0x07;          // 7 on 0
 
 struct Probe : common::Context {
   using Context::Context;
-};
-
-// The page as it was each time the program waited for a key.
-class SnapshotKeys : public plat::KeySource {
- public:
-  explicit SnapshotKeys(plat::testing::Station& st) : st_(st) { st.machine().keys = this; }
-  std::optional<plat::Key> poll() override { return st_.key_source().poll(); }
-  plat::Key wait() override {
-    shots.push_back(st_.page());
-    return st_.key_source().wait();
-  }
-  std::vector<plat::VideoPage> shots;
-
- private:
-  plat::testing::Station& st_;
 };
 
 // The page as it was each time the program paused (a timed message on show).
@@ -57,12 +45,6 @@ class SnapshotClock : public plat::Clock {
  private:
   plat::testing::Station& st_;
 };
-
-std::string text_of(const plat::VideoPage& p, int r, int c, int len) {
-  std::string s;
-  for (int i = 0; i < len; ++i) s += char(p.at(r, c + i).ch);
-  return s;
-}
 
 // Every cell of columns first..last of row r has attribute a.
 ::testing::AssertionResult attrs_are(const plat::VideoPage& p, int r, int first, int last, uint8_t a) {
@@ -87,7 +69,7 @@ void fill_pattern(plat::VideoPage& p) {
 struct Rig {
   testsupport::TempDir dir;
   plat::testing::Station st{dir.path()};
-  SnapshotKeys keys{st};
+  WatchingKeys keys{st};
   SnapshotClock clock{st};
   uint8_t attr_after = 0;  // the current colours when the body returned
   plat::CursorState cursor_after;
@@ -149,21 +131,21 @@ TEST(MessageTable, WarningsAsShownWhileWaiting) {
 
     // While it waits: the message from column 2 on a white line, the key cell at column 33
     // (over the 32nd character of the long warning) with the cursor in it.
-    ASSERT_EQ(rig.keys.shots.size(), 1u);
-    const auto& shown = rig.keys.shots[0];
+    ASSERT_EQ(rig.keys.seen.size(), 1u);
+    const auto& shown = rig.keys.seen[0];
     std::string expected_row = " " + pad(m.text, 79);
     expected_row[32] = ' ';
-    EXPECT_EQ(text_of(shown, 23, 1, 80), expected_row);
+    EXPECT_EQ(text_at(shown, 23, 1, 80), expected_row);
     EXPECT_TRUE(attrs_are(shown, 23, 1, 32, kBlackOnWhite));
     EXPECT_TRUE(attrs_are(shown, 23, 33, 33, kWhiteOnBlue));
     EXPECT_TRUE(attrs_are(shown, 23, 34, 80, kBlackOnWhite));
     EXPECT_EQ(shown.cursor.row, 23);
     EXPECT_EQ(shown.cursor.col, 33);
     EXPECT_TRUE(shown.cursor.visible);
-    EXPECT_EQ(text_of(shown, 22, 1, 80), text_of(rig.st.page(), 22, 1, 80));
+    EXPECT_EQ(text_at(shown, 22, 1, 80), text_at(rig.st.page(), 22, 1, 80));
 
     // Afterwards row 23 is grey and empty, colours back to 7 on 0.
-    EXPECT_EQ(text_of(rig.st.page(), 23, 1, 80), blanks(80));
+    EXPECT_EQ(text_at(rig.st.page(), 23, 1, 80), blanks(80));
     EXPECT_TRUE(attrs_are(rig.st.page(), 23, 1, 80, kWhiteOnGrey));
     EXPECT_EQ(rig.attr_after, kNormal);
   }
@@ -172,9 +154,9 @@ TEST(MessageTable, WarningsAsShownWhileWaiting) {
 TEST(MessageTable, LongWarningIsNotCut) {
   Rig rig;
   rig.run("x", [](Probe& p) { common::warn_not_a_purchase(p); });
-  const auto& shown = rig.keys.shots.at(0);
-  EXPECT_EQ(text_of(shown, 23, 2, 31), "Este registro no es una compra.");
-  EXPECT_EQ(text_of(shown, 23, 33, 2), " .");
+  const auto& shown = rig.keys.seen.at(0);
+  EXPECT_EQ(text_at(shown, 23, 2, 31), "Este registro no es una compra.");
+  EXPECT_EQ(text_at(shown, 23, 33, 2), " .");
 }
 
 TEST(MessageTable, WarningTakesAnyKeyWithoutEcho) {
@@ -187,7 +169,7 @@ TEST(MessageTable, WarningTakesAnyKeyWithoutEcho) {
       answer = p.answer_key;
     });
     EXPECT_EQ(answer, key == "{Esc}" ? std::string("\x1B") : key == "s" ? std::string("s") : std::string("\0=", 2));
-    EXPECT_EQ(text_of(rig.st.page(), 23, 1, 80), blanks(80));
+    EXPECT_EQ(text_at(rig.st.page(), 23, 1, 80), blanks(80));
   }
 }
 
@@ -209,11 +191,11 @@ TEST(MessageTable, NoticesStay) {
       message = p.status_message;
     });
     EXPECT_EQ(message, pad(m.text, 43));
-    EXPECT_EQ(text_of(rig.st.page(), 23, 1, 80), " " + pad(m.text, 79));
+    EXPECT_EQ(text_at(rig.st.page(), 23, 1, 80), " " + pad(m.text, 79));
     EXPECT_TRUE(attrs_are(rig.st.page(), 23, 1, 80, kBlackOnWhite));
     EXPECT_EQ(rig.st.count_events("beep"), 0);
     EXPECT_EQ(rig.attr_after, kNormal);
-    EXPECT_TRUE(rig.keys.shots.empty());
+    EXPECT_TRUE(rig.keys.seen.empty());
   }
   // The printing notice is the one longer than 43 characters.
   Rig rig;
@@ -242,16 +224,16 @@ TEST(MessageTable, TimedMessagesShowThenClear) {
     });
     EXPECT_EQ(message, pad(m.text, 43));
     EXPECT_EQ(rig.st.count_events("beep"), 1);
-    EXPECT_TRUE(rig.keys.shots.empty()) << "a timed message waits for no key";
+    EXPECT_TRUE(rig.keys.seen.empty()) << "a timed message waits for no key";
     ASSERT_EQ(rig.clock.shots.size(), 1u);
     const auto& shown = rig.clock.shots[0];
-    EXPECT_EQ(text_of(shown, 23, 1, 80), " " + pad(m.text, 79));
+    EXPECT_EQ(text_at(shown, 23, 1, 80), " " + pad(m.text, 79));
     EXPECT_TRUE(attrs_are(shown, 23, 1, 80, kBlackOnWhite));
     EXPECT_EQ(shown.cursor.row, 23);
     EXPECT_EQ(shown.cursor.col, 78);
     EXPECT_GE(rig.clock.slept_ms, 1000);
     EXPECT_LE(rig.clock.slept_ms, 2000);
-    EXPECT_EQ(text_of(rig.st.page(), 23, 1, 80), blanks(80));
+    EXPECT_EQ(text_at(rig.st.page(), 23, 1, 80), blanks(80));
     EXPECT_TRUE(attrs_are(rig.st.page(), 23, 1, 80, kNormal));
     EXPECT_EQ(rig.attr_after, kNormal);
   }
@@ -264,7 +246,7 @@ TEST(StatusLine, HelpLine) {
     p.help_text = "Teclee la clave del concepto, F8 = buscar";
     common::show_help_line(p);
   });
-  EXPECT_EQ(text_of(rig.st.page(), 23, 1, 80), " " + pad("Teclee la clave del concepto, F8 = buscar", 79));
+  EXPECT_EQ(text_at(rig.st.page(), 23, 1, 80), " " + pad("Teclee la clave del concepto, F8 = buscar", 79));
   EXPECT_TRUE(attrs_are(rig.st.page(), 23, 1, 80, kWhiteOnGrey));
   EXPECT_EQ(rig.attr_after, kNormal);
   EXPECT_EQ(rig.st.count_events("beep"), 0);
@@ -296,13 +278,13 @@ TEST(OneKeyPrompts, AsShownAndAnswered) {
       });
       const std::string expected = key == "{Esc}" ? "\x1B" : key == "{Enter}" ? "\r" : key;
       EXPECT_EQ(answer, expected);
-      const auto& shown = rig.keys.shots.at(0);
-      EXPECT_EQ(text_of(shown, 23, 2, int(pr.text.size())), pr.text);
+      const auto& shown = rig.keys.seen.at(0);
+      EXPECT_EQ(text_at(shown, 23, 2, int(pr.text.size())), pr.text);
       EXPECT_TRUE(attrs_are(shown, 23, 1, pr.key_col - 1, kBlackOnWhite));
       EXPECT_TRUE(attrs_are(shown, 23, pr.key_col, pr.key_col, kWhiteOnBlue));
       EXPECT_EQ(shown.cursor.col, pr.key_col);
       EXPECT_EQ(shown.cursor.row, 23);
-      EXPECT_EQ(text_of(rig.st.page(), 23, 1, 80), blanks(80));
+      EXPECT_EQ(text_at(rig.st.page(), 23, 1, 80), blanks(80));
       EXPECT_TRUE(attrs_are(rig.st.page(), 23, 1, 80, kWhiteOnGrey));
     }
   }
@@ -357,13 +339,13 @@ TEST(PauseKey, PausePromptThenPrintingNoticeComesBack) {
   Rig rig;
   PauseRun r = run_pause(rig, "-P|{Enter}");
   EXPECT_EQ(r.result, 2);
-  ASSERT_EQ(rig.keys.shots.size(), 2u);
-  const auto& prompt = rig.keys.shots[1];
-  EXPECT_EQ(text_of(prompt, 23, 1, 80), " " + pad("<CR> para continuar    <C > para cancelar ", 79));
+  ASSERT_EQ(rig.keys.seen.size(), 2u);
+  const auto& prompt = rig.keys.seen[1];
+  EXPECT_EQ(text_at(prompt, 23, 1, 80), " " + pad("<CR> para continuar    <C > para cancelar ", 79));
   EXPECT_TRUE(attrs_are(prompt, 23, 1, 43, kBlackOnWhite));
   EXPECT_TRUE(attrs_are(prompt, 23, 44, 44, kWhiteOnBlue));
   EXPECT_EQ(prompt.cursor.col, 44);
-  EXPECT_EQ(text_of(rig.st.page(), 23, 2, 47), "Est\xA0 imprimiendo, Favor de esperar...  P=parar ");
+  EXPECT_EQ(text_at(rig.st.page(), 23, 2, 47), "Est\xA0 imprimiendo, Favor de esperar...  P=parar ");
   EXPECT_TRUE(attrs_are(rig.st.page(), 23, 1, 80, kBlackOnWhite));
 }
 
@@ -372,8 +354,8 @@ TEST(PauseKey, CancelShowsTheCancelMessage) {
   PauseRun r = run_pause(rig, "-P|C");
   EXPECT_EQ(r.result, 1);
   ASSERT_EQ(rig.clock.shots.size(), 1u);
-  EXPECT_EQ(text_of(rig.clock.shots[0], 23, 2, 29), "La impresi\xA2n fu\x82 cancelada...");
-  EXPECT_EQ(text_of(rig.st.page(), 23, 1, 80), blanks(80));
+  EXPECT_EQ(text_at(rig.clock.shots[0], 23, 2, 29), "La impresi\xA2n fu\x82 cancelada...");
+  EXPECT_EQ(text_at(rig.st.page(), 23, 1, 80), blanks(80));
 }
 
 // --- the printing confirmation ---
@@ -382,8 +364,8 @@ TEST(PrinterReady, BoxAsShown) {
   Rig rig;
   fill_pattern(rig.st.page());
   rig.run("1", [](Probe& p) { common::ask_printer_ready(p); });
-  ASSERT_EQ(rig.keys.shots.size(), 1u);
-  const auto& box = rig.keys.shots[0];
+  ASSERT_EQ(rig.keys.seen.size(), 1u);
+  const auto& box = rig.keys.seen[0];
 
   const std::vector<std::string> rows = {
       "\xDA" + std::string(35, '\xC4') + "\xBF",
@@ -397,7 +379,7 @@ TEST(PrinterReady, BoxAsShown) {
   };
   for (int i = 0; i < 8; ++i) {
     const int r = 14 + i;
-    EXPECT_EQ(text_of(box, r, 42, 37), rows[size_t(i)]) << "row " << r;
+    EXPECT_EQ(text_at(box, r, 42, 37), rows[size_t(i)]) << "row " << r;
     if (r > 14) {
       EXPECT_TRUE(attrs_are(box, r, 78, 78, kBlackOnGrey));
     }
@@ -423,7 +405,7 @@ TEST(PrinterReady, BoxAsShown) {
   EXPECT_EQ(box.cursor.col, 44);
   EXPECT_FALSE(box.cursor.block());
   // The status line is cleared grey while the box is up.
-  EXPECT_EQ(text_of(box, 23, 1, 80), blanks(80));
+  EXPECT_EQ(text_at(box, 23, 1, 80), blanks(80));
   EXPECT_TRUE(attrs_are(box, 23, 1, 80, kWhiteOnGrey));
   EXPECT_EQ(box.at(13, 50), rig.st.page().at(13, 50));
 }
@@ -486,14 +468,14 @@ TEST(ProgressBox, ShowPlaceAndErase) {
   };
   for (int i = 0; i < 5; ++i) {
     const int r = 17 + i;
-    EXPECT_EQ(text_of(shown, r, 53, 26), rows[size_t(i)]) << "row " << r;
+    EXPECT_EQ(text_at(shown, r, 53, 26), rows[size_t(i)]) << "row " << r;
     if (r > 17 && r < 21) {
       EXPECT_TRUE(attrs_are(shown, r, 53, 77, kWhiteOnGrey));
       EXPECT_TRUE(attrs_are(shown, r, 78, 78, kBlackOnGrey));
     }
     EXPECT_EQ(shown.at(r, 52), before.at(r, 52));
     EXPECT_EQ(shown.at(r, 79), before.at(r, 79));
-    EXPECT_EQ(text_of(erased, r, 53, 26), blanks(26));
+    EXPECT_EQ(text_at(erased, r, 53, 26), blanks(26));
     EXPECT_TRUE(attrs_are(erased, r, 53, 78, kWhiteOnGrey));
   }
   EXPECT_TRUE(attrs_are(shown, 17, 53, 78, kWhiteOnGrey));

@@ -23,30 +23,13 @@
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
+using plat::testing::text_at;
+using plat::testing::WatchingKeys;
+
 namespace {
 
 constexpr uint8_t kWhiteOnGrey = 0x7F, kBlackOnGrey = 0x70, kWhiteOnBlue = 0x1F, kGreyOnGrey = 0x77;
 
-// The page each time a program waits for a key: what the user sees then.
-class WatchingKeys : public plat::KeySource {
- public:
-  explicit WatchingKeys(plat::testing::Station& st) : st_(st) { st.machine().keys = this; }
-  std::optional<plat::Key> poll() override { return st_.key_source().poll(); }
-  plat::Key wait() override {
-    seen.push_back(st_.page());
-    return st_.key_source().wait();
-  }
-  std::vector<plat::VideoPage> seen;
-
- private:
-  plat::testing::Station& st_;
-};
-
-std::string text(const plat::VideoPage& p, int row, int col, int len) {
-  std::string s;
-  for (int c = col; c < col + len; ++c) s += char(p.at(row, c).ch);
-  return s;
-}
 uint8_t attr(const plat::VideoPage& p, int row, int col) { return p.at(row, col).attr; }
 
 // Rows of a menu box whose entries are lit (15 on 1 at the first entry column).
@@ -131,71 +114,71 @@ TEST_F(MenuTest, MainMenuScreenAsTheUserSeesIt) {
   const auto& p = watch.seen[0];
 
   // Header box and body box, raised: light top and left edges, dark bottom and right ones.
-  EXPECT_EQ(text(p, 1, 1, 2), "\xDA\xC4");
+  EXPECT_EQ(text_at(p, 1, 1, 2), "\xDA\xC4");
   EXPECT_EQ(attr(p, 1, 1), kWhiteOnGrey);
-  EXPECT_EQ(text(p, 1, 80, 1), "\xBF");
+  EXPECT_EQ(text_at(p, 1, 80, 1), "\xBF");
   EXPECT_EQ(attr(p, 2, 1), kWhiteOnGrey);
-  EXPECT_EQ(text(p, 2, 80, 1), "\xB3");
+  EXPECT_EQ(text_at(p, 2, 80, 1), "\xB3");
   EXPECT_EQ(attr(p, 2, 80), kBlackOnGrey);
-  EXPECT_EQ(text(p, 4, 1, 2), "\xC0\xC4");
+  EXPECT_EQ(text_at(p, 4, 1, 2), "\xC0\xC4");
   EXPECT_EQ(attr(p, 4, 1), kWhiteOnGrey);
   EXPECT_EQ(attr(p, 4, 2), kBlackOnGrey);
-  EXPECT_EQ(text(p, 21, 80, 1), "\xD9");
+  EXPECT_EQ(text_at(p, 21, 80, 1), "\xD9");
   EXPECT_EQ(attr(p, 21, 80), kBlackOnGrey);
-  EXPECT_EQ(text(p, 5, 1, 1), "\xDA");
+  EXPECT_EQ(text_at(p, 5, 1, 1), "\xDA");
   EXPECT_EQ(attr(p, 18, 60), kGreyOnGrey);  // the body's grey inside
 
   // The common header with the menu's titles.
-  EXPECT_EQ(text(p, 2, 27, 26), "PLANEACION DE COCINA Y BAR");
+  EXPECT_EQ(text_at(p, 2, 27, 26), "PLANEACION DE COCINA Y BAR");
   EXPECT_EQ(attr(p, 2, 27), kWhiteOnGrey);
-  EXPECT_EQ(text(p, 3, 3, 14), "Men\xA3 Principal");
-  EXPECT_EQ(text(p, 2, 3, 11), "07-May-1999");
+  EXPECT_EQ(text_at(p, 3, 3, 14), "Men\xA3 Principal");
+  EXPECT_EQ(text_at(p, 2, 3, 11), "07-May-1999");
 
   // The main menu's box from column 10 to 34, entry 1 lit, the entries padded to 23 columns.
-  EXPECT_EQ(text(p, 8, 10, 25), "\xDA" + std::string(23, '\xC4') + "\xBF");
+  EXPECT_EQ(text_at(p, 8, 10, 25), "\xDA" + std::string(23, '\xC4') + "\xBF");
   EXPECT_EQ(attr(p, 8, 10), kWhiteOnGrey);
-  EXPECT_EQ(text(p, 9, 11, 23), " 1) Iniciar CDC        ");
+  EXPECT_EQ(text_at(p, 9, 11, 23), " 1) Iniciar CDC        ");
   EXPECT_EQ(attr(p, 9, 11), kWhiteOnBlue);
   EXPECT_EQ(attr(p, 9, 33), kWhiteOnBlue);
-  EXPECT_EQ(text(p, 10, 11, 23), " 2) Capturar ventas    ");
+  EXPECT_EQ(text_at(p, 10, 11, 23), " 2) Capturar ventas    ");
   EXPECT_EQ(attr(p, 10, 11), kWhiteOnGrey);
-  EXPECT_EQ(text(p, 11, 11, 23), " 3) Cuantificar insumos");
-  EXPECT_EQ(text(p, 12, 11, 12), " 4) Reportes");
-  EXPECT_EQ(text(p, 13, 11, 17), " 5) Mantenimiento");
-  EXPECT_EQ(text(p, 9, 34, 1), "\xB3");
+  EXPECT_EQ(text_at(p, 11, 11, 23), " 3) Cuantificar insumos");
+  EXPECT_EQ(text_at(p, 12, 11, 12), " 4) Reportes");
+  EXPECT_EQ(text_at(p, 13, 11, 17), " 5) Mantenimiento");
+  EXPECT_EQ(text_at(p, 9, 34, 1), "\xB3");
   EXPECT_EQ(attr(p, 9, 34), kBlackOnGrey);
-  EXPECT_EQ(text(p, 14, 10, 2), "\xC0\xC4");
+  EXPECT_EQ(text_at(p, 14, 10, 2), "\xC0\xC4");
   EXPECT_EQ(attr(p, 14, 10), kWhiteOnGrey);
   EXPECT_EQ(attr(p, 14, 11), kBlackOnGrey);
   EXPECT_EQ(lit_rows(p, 9, 5, 11), std::vector<int>{9});
 
   // The key bar on rows 22-25: labels split at their comma and centred in their cells.
-  EXPECT_EQ(text(p, 22, 1, 11), "\xDA\xC4\xC4" "F1" "\xC4\xC4\xC4\xC4\xC2\xDA");
-  EXPECT_EQ(text(p, 22, 80, 1), "\xBF");
-  EXPECT_EQ(text(p, 23, 1, 11), "\xB3" "Iniciar" " \xB3\xB3");
-  EXPECT_EQ(text(p, 24, 1, 7), "\xB3  CDC ");
-  EXPECT_EQ(text(p, 23, 12, 8), "Capturar");
-  EXPECT_EQ(text(p, 24, 12, 6), "Ventas");
-  EXPECT_EQ(text(p, 23, 21, 9), "Cuantific");  // nine characters cover the cell's left edge
-  EXPECT_EQ(text(p, 23, 42, 8), "Consumos");
-  EXPECT_EQ(text(p, 24, 41, 9), "x Almacen");
-  EXPECT_EQ(text(p, 23, 61, 9), "Par\xA0metro");
-  EXPECT_EQ(text(p, 22, 74, 2), "F8");
-  EXPECT_EQ(text(p, 23, 71, 9), "Salir del");
-  EXPECT_EQ(text(p, 24, 72, 7), "Sistema");
+  EXPECT_EQ(text_at(p, 22, 1, 11), "\xDA\xC4\xC4" "F1" "\xC4\xC4\xC4\xC4\xC2\xDA");
+  EXPECT_EQ(text_at(p, 22, 80, 1), "\xBF");
+  EXPECT_EQ(text_at(p, 23, 1, 11), "\xB3" "Iniciar" " \xB3\xB3");
+  EXPECT_EQ(text_at(p, 24, 1, 7), "\xB3  CDC ");
+  EXPECT_EQ(text_at(p, 23, 12, 8), "Capturar");
+  EXPECT_EQ(text_at(p, 24, 12, 6), "Ventas");
+  EXPECT_EQ(text_at(p, 23, 21, 9), "Cuantific");  // nine characters cover the cell's left edge
+  EXPECT_EQ(text_at(p, 23, 42, 8), "Consumos");
+  EXPECT_EQ(text_at(p, 24, 41, 9), "x Almacen");
+  EXPECT_EQ(text_at(p, 23, 61, 9), "Par\xA0metro");
+  EXPECT_EQ(text_at(p, 22, 74, 2), "F8");
+  EXPECT_EQ(text_at(p, 23, 71, 9), "Salir del");
+  EXPECT_EQ(text_at(p, 24, 72, 7), "Sistema");
   EXPECT_EQ(attr(p, 23, 12), kWhiteOnGrey);
   // The dark edges of the bar: column 80 of rows 23-24 and row 25 from column 2 to 80; the
   // cell corners of row 25 are covered, only column 1 stays light.
   EXPECT_EQ(attr(p, 23, 80), kBlackOnGrey);
   EXPECT_EQ(attr(p, 24, 80), kBlackOnGrey);
-  EXPECT_EQ(text(p, 25, 1, 1), "\xC0");
+  EXPECT_EQ(text_at(p, 25, 1, 1), "\xC0");
   EXPECT_EQ(attr(p, 25, 1), kWhiteOnGrey);
-  EXPECT_EQ(text(p, 25, 2, 79), std::string(78, '\xC4') + "\xD9");
+  EXPECT_EQ(text_at(p, 25, 2, 79), std::string(78, '\xC4') + "\xD9");
   for (int c = 2; c <= 80; ++c) ASSERT_EQ(attr(p, 25, c), kBlackOnGrey) << "column " << c;
   // Writing row 25 up to column 80 did not scroll: row 1 is still the header's top edge and
   // row 24 still the bar's second inner row.
-  EXPECT_EQ(text(p, 1, 2, 78), std::string(78, '\xC4'));
-  EXPECT_EQ(text(p, 24, 12, 6), "Ventas");
+  EXPECT_EQ(text_at(p, 1, 2, 78), std::string(78, '\xC4'));
+  EXPECT_EQ(text_at(p, 24, 12, 6), "Ventas");
   // The cursor is parked out of the way.
   EXPECT_EQ(p.cursor.row, 25);
   EXPECT_EQ(p.cursor.col, 79);
@@ -205,13 +188,13 @@ TEST_F(MenuTest, SubMenusDrawnOverTheMainMenu) {
   run_menu("4{Esc}5{Down}{Esc}{Esc}");
   ASSERT_EQ(watch.seen.size(), 6u);
   const auto& reports = watch.seen[1];
-  EXPECT_EQ(text(reports, 13, 31, 35), "\xDA" + std::string(33, '\xC4') + "\xBF");
-  EXPECT_EQ(text(reports, 14, 32, 33), " 1) Ventas por centro de consumo ");
+  EXPECT_EQ(text_at(reports, 13, 31, 35), "\xDA" + std::string(33, '\xC4') + "\xBF");
+  EXPECT_EQ(text_at(reports, 14, 32, 33), " 1) Ventas por centro de consumo ");
   EXPECT_EQ(attr(reports, 14, 32), kWhiteOnBlue);
-  EXPECT_EQ(text(reports, 15, 32, 33), " 2) Consumos por almacen" + std::string(9, ' '));
-  EXPECT_EQ(text(reports, 16, 32, 33), " 3) Forma para captura de ventas ");
+  EXPECT_EQ(text_at(reports, 15, 32, 33), " 2) Consumos por almacen" + std::string(9, ' '));
+  EXPECT_EQ(text_at(reports, 16, 32, 33), " 3) Forma para captura de ventas ");
   EXPECT_EQ(attr(reports, 16, 32), kWhiteOnGrey);
-  EXPECT_EQ(text(reports, 17, 31, 2), "\xC0\xC4");
+  EXPECT_EQ(text_at(reports, 17, 31, 2), "\xC0\xC4");
   EXPECT_EQ(attr(reports, 17, 32), kBlackOnGrey);
   // The main menu stays beneath it with "4) Reportes" lit.
   EXPECT_EQ(lit_rows(reports, 9, 4, 11), std::vector<int>{12});
@@ -219,16 +202,16 @@ TEST_F(MenuTest, SubMenusDrawnOverTheMainMenu) {
   // Esc: the sub-menu is gone, the main menu stands as it was.
   const auto& back = watch.seen[2];
   EXPECT_EQ(attr(back, 14, 50), kGreyOnGrey);
-  EXPECT_EQ(text(back, 14, 50, 5), "     ");
+  EXPECT_EQ(text_at(back, 14, 50, 5), "     ");
   EXPECT_EQ(lit_rows(back, 9, 5, 11), std::vector<int>{12});
 
   // The maintenance sub-menu, 38 columns wide; Down moved its light to entry 2.
   const auto& maint = watch.seen[4];
-  EXPECT_EQ(text(maint, 14, 32, 36), " 1) Registrar movimientos de cardex ");
-  EXPECT_EQ(text(maint, 15, 32, 36), " 2) Par\xA0metros" + std::string(22, ' '));
+  EXPECT_EQ(text_at(maint, 14, 32, 36), " 1) Registrar movimientos de cardex ");
+  EXPECT_EQ(text_at(maint, 15, 32, 36), " 2) Par\xA0metros" + std::string(22, ' '));
   EXPECT_EQ(lit_rows(maint, 14, 2, 32), std::vector<int>{15});
-  EXPECT_EQ(text(maint, 16, 31, 1), "\xC0");
-  EXPECT_EQ(text(maint, 16, 68, 1), "\xD9");
+  EXPECT_EQ(text_at(maint, 16, 31, 1), "\xC0");
+  EXPECT_EQ(text_at(maint, 16, 68, 1), "\xD9");
 }
 
 // ---- keys and programs ----
@@ -301,19 +284,19 @@ TEST_F(MenuTest, AfterAProgramTheMenuComesBackOnTheEntryChosen) {
   // the child's paint is left.
   const auto& after_capvta = watch.seen[2];
   EXPECT_EQ(lit_rows(after_capvta, 9, 5, 11), std::vector<int>{10});
-  EXPECT_EQ(text(after_capvta, 10, 11, 19), " 2) Capturar ventas");
-  EXPECT_EQ(text(after_capvta, 1, 1, 1), "\xDA");
-  EXPECT_EQ(text(after_capvta, 23, 12, 8), "Capturar");
+  EXPECT_EQ(text_at(after_capvta, 10, 11, 19), " 2) Capturar ventas");
+  EXPECT_EQ(text_at(after_capvta, 1, 1, 1), "\xDA");
+  EXPECT_EQ(text_at(after_capvta, 23, 12, 8), "Capturar");
   EXPECT_EQ(attr(after_capvta, 25, 80), kBlackOnGrey);
 
   // CONALM ended: the reports sub-menu is back with "2) Consumos por almacen" lit.
   const auto& after_conalm = watch.seen[4];
   EXPECT_EQ(lit_rows(after_conalm, 14, 3, 32), std::vector<int>{15});
-  EXPECT_EQ(text(after_conalm, 15, 32, 24), " 2) Consumos por almacen");
+  EXPECT_EQ(text_at(after_conalm, 15, 32, 24), " 2) Consumos por almacen");
   // Esc then shows the main menu with "4) Reportes" lit and the sub-menu gone.
   const auto& main_again = watch.seen[5];
   EXPECT_EQ(lit_rows(main_again, 9, 5, 11), std::vector<int>{12});
-  EXPECT_EQ(text(main_again, 15, 40, 10), std::string(10, ' '));
+  EXPECT_EQ(text_at(main_again, 15, 40, 10), std::string(10, ' '));
   EXPECT_EQ(attr(main_again, 15, 40), kGreyOnGrey);
 
   // The children found the cursor visible at the start of row 2.
@@ -344,7 +327,7 @@ TEST_F(MenuTest, FunctionKeyStartsOverAndAsksThePasswordAgain) {
   EXPECT_EQ(flag(), "1");
   // The password box was shown at the start and again at the start-over.
   int boxes = 0;
-  for (const auto& p : watch.seen) boxes += text(p, 8, 59, 16) == "Clave de acceso:";
+  for (const auto& p : watch.seen) boxes += text_at(p, 8, 59, 16) == "Clave de acceso:";
   EXPECT_EQ(boxes, 10);
 }
 
@@ -363,8 +346,8 @@ TEST_F(MenuTest, RefusedPasswordLeavesBeforeAnyMenuWithoutTheLeavingProgram) {
   EXPECT_EQ(flag(), "1");
   ASSERT_EQ(watch.seen.size(), 5u);
   // No menu was drawn: the screen holds no key bar and no menu box.
-  EXPECT_NE(text(st.page(), 22, 4, 2), "F1");
-  EXPECT_NE(text(st.page(), 8, 10, 1), "\xDA");
+  EXPECT_NE(text_at(st.page(), 22, 4, 2), "F1");
+  EXPECT_NE(text_at(st.page(), 8, 10, 1), "\xDA");
 }
 
 TEST_F(MenuTest, RightPasswordShowsTheMenu) {
@@ -372,7 +355,7 @@ TEST_F(MenuTest, RightPasswordShowsTheMenu) {
   auto started = run_menu("CLAVE{Esc}");
   EXPECT_EQ(started, (Strings{kAvisok, "QUIRN2"}));
   ASSERT_EQ(watch.seen.size(), 6u);
-  EXPECT_EQ(text(watch.seen[5], 22, 4, 2), "F1");
+  EXPECT_EQ(text_at(watch.seen[5], 22, 4, 2), "F1");
 }
 
 TEST_F(MenuTest, DataFilesStayOpenWhileAChildRunsAndAreClosedBeforeLeaving) {

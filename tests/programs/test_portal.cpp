@@ -23,6 +23,8 @@ using Strings = std::vector<std::string>;
 using testsupport::read_file;
 using testsupport::write_file;
 
+using plat::testing::text_at;
+
 namespace {
 
 constexpr uint8_t kWhiteOnGrey = 0x7F, kBlackOnGrey = 0x70, kWhiteOnBlue = 0x1F, kGreyOnGrey = 0x77;
@@ -31,21 +33,16 @@ const std::string kBridge = "\\VRNKMN2\\PUENTE";
 const std::string kParametersFile = testsupport::fixture::kParametersFile;
 
 // The page each time a program waits for a key, and at the first poll of each hold.
-class WatchingKeys : public plat::KeySource {
+class WatchingKeys : public plat::testing::WatchingKeys {
  public:
-  explicit WatchingKeys(plat::testing::Station& st) : st_(st) { st.machine().keys = this; }
+  using plat::testing::WatchingKeys::WatchingKeys;
   std::optional<plat::Key> poll() override {
     if (polls_++ % portal::kHoldPolls == 0) at_hold.push_back(st_.page());
     return st_.key_source().poll();
   }
-  plat::Key wait() override {
-    seen.push_back(st_.page());
-    return st_.key_source().wait();
-  }
-  std::vector<plat::VideoPage> seen, at_hold;
+  std::vector<plat::VideoPage> at_hold;
 
  private:
-  plat::testing::Station& st_;
   int polls_ = 0;
 };
 
@@ -74,14 +71,9 @@ class TypedAhead : public plat::KeySource {
   std::deque<plat::Key> keys_;
 };
 
-std::string text(const plat::VideoPage& p, int row, int col, int len) {
-  std::string s;
-  for (int c = col; c < col + len; ++c) s += char(p.at(row, c).ch);
-  return s;
-}
 std::string page_text(const plat::VideoPage& p) {
   std::string s;
-  for (int r = 1; r <= 25; ++r) s += text(p, r, 1, 80);
+  for (int r = 1; r <= 25; ++r) s += text_at(p, r, 1, 80);
   return s;
 }
 
@@ -287,10 +279,10 @@ TEST_F(PortalTest, SystemPasswordTwoTries) {
     if (c.wrong > 0) {
       // The message stays on the screen during the second try.
       const auto& second_try = watch.seen[4];
-      EXPECT_EQ(text(second_try, 2, 60, 17), "CLAVE INVALIDA   ");
+      EXPECT_EQ(text_at(second_try, 2, 60, 17), "CLAVE INVALIDA   ");
       EXPECT_EQ(second_try.at(2, 60).attr, kWhiteOnGrey);
     } else {
-      EXPECT_NE(text(s.page(), 2, 60, 14), "CLAVE INVALIDA");
+      EXPECT_NE(text_at(s.page(), 2, 60, 14), "CLAVE INVALIDA");
     }
     // What was typed never showed, and the password went nowhere.
     for (const auto& p : watch.seen) {
@@ -308,25 +300,25 @@ TEST_F(PortalTest, SignOnScreenAsTheUserSeesIt) {
   ASSERT_EQ(watch.seen.size(), 5u);
   const auto& pw = watch.seen[0];
   // The grey raised frame over rows 1-22.
-  EXPECT_EQ(text(pw, 1, 1, 1), "\xDA");
+  EXPECT_EQ(text_at(pw, 1, 1, 1), "\xDA");
   EXPECT_EQ(pw.at(1, 1).attr, kWhiteOnGrey);
-  EXPECT_EQ(text(pw, 1, 80, 1), "\xBF");
-  EXPECT_EQ(text(pw, 10, 80, 1), "\xB3");
+  EXPECT_EQ(text_at(pw, 1, 80, 1), "\xBF");
+  EXPECT_EQ(text_at(pw, 10, 80, 1), "\xB3");
   EXPECT_EQ(pw.at(10, 80).attr, kBlackOnGrey);
-  EXPECT_EQ(text(pw, 22, 1, 3), "\xC0\xC4\xC4");
+  EXPECT_EQ(text_at(pw, 22, 1, 3), "\xC0\xC4\xC4");
   EXPECT_EQ(pw.at(22, 1).attr, kWhiteOnGrey);
   EXPECT_EQ(pw.at(22, 2).attr, kBlackOnGrey);
-  EXPECT_EQ(text(pw, 22, 80, 1), "\xD9");
+  EXPECT_EQ(text_at(pw, 22, 80, 1), "\xD9");
   EXPECT_EQ(pw.at(15, 40).attr, kGreyOnGrey);
   EXPECT_EQ(pw.at(24, 40).attr, 0x07);
   // The prompt, the company, the raised password cell and the help line.
-  EXPECT_EQ(text(pw, 3, 2, 17), "CLAVE DEL SISTEMA");
+  EXPECT_EQ(text_at(pw, 3, 2, 17), "CLAVE DEL SISTEMA");
   EXPECT_EQ(pw.at(3, 2).attr, kBlackOnGrey);
-  EXPECT_EQ(text(pw, 3, 27, 20), "RESTAURANTE EL FOGON");
+  EXPECT_EQ(text_at(pw, 3, 27, 20), "RESTAURANTE EL FOGON");
   EXPECT_EQ(pw.at(3, 27).attr, kWhiteOnGrey);
-  EXPECT_EQ(text(pw, 2, 20, 3), "\xDA\xC4\xBF");
-  EXPECT_EQ(text(pw, 3, 20, 3), "\xB3 \xB3");
-  EXPECT_EQ(text(pw, 4, 20, 3), "\xC0\xC4\xD9");
+  EXPECT_EQ(text_at(pw, 2, 20, 3), "\xDA\xC4\xBF");
+  EXPECT_EQ(text_at(pw, 3, 20, 3), "\xB3 \xB3");
+  EXPECT_EQ(text_at(pw, 4, 20, 3), "\xC0\xC4\xD9");
   EXPECT_EQ(pw.at(3, 20).attr, kWhiteOnGrey);
   EXPECT_EQ(pw.at(3, 22).attr, kBlackOnGrey);
   EXPECT_EQ(pw.at(4, 21).attr, kBlackOnGrey);
@@ -335,26 +327,26 @@ TEST_F(PortalTest, SignOnScreenAsTheUserSeesIt) {
   EXPECT_EQ(pw.cursor.col, 21);
   EXPECT_TRUE(pw.cursor.visible);
   // Nothing of the notice screen is left: the frame cleared the screen first.
-  EXPECT_EQ(text(pw, 5, 8, 2), "  ");
-  EXPECT_EQ(text(pw, 16, 8, 2), "  ");
+  EXPECT_EQ(text_at(pw, 5, 8, 2), "  ");
+  EXPECT_EQ(text_at(pw, 16, 8, 2), "  ");
   const std::string help = " Indique su clave confidencial de acceso al sistema de inventarios.";
-  EXPECT_EQ(text(pw, 23, 2, int(help.size())), help);
+  EXPECT_EQ(text_at(pw, 23, 2, int(help.size())), help);
   EXPECT_EQ(pw.at(23, 2).attr, kWhiteOnGrey);
 
   const auto& date = watch.seen[4];
-  EXPECT_EQ(text(date, 6, 2, 17), "FECHA DE HOY     ");
+  EXPECT_EQ(text_at(date, 6, 2, 17), "FECHA DE HOY     ");
   EXPECT_EQ(date.at(6, 2).attr, kBlackOnGrey);
-  EXPECT_EQ(text(date, 5, 20, 8), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
-  EXPECT_EQ(text(date, 6, 20, 8), "\xB3" "aammdd" "\xB3");
-  EXPECT_EQ(text(date, 7, 20, 8), "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
+  EXPECT_EQ(text_at(date, 5, 20, 8), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
+  EXPECT_EQ(text_at(date, 6, 20, 8), "\xB3" "aammdd" "\xB3");
+  EXPECT_EQ(text_at(date, 7, 20, 8), "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
   EXPECT_EQ(date.at(6, 21).attr, kWhiteOnBlue);
   EXPECT_EQ(date.at(6, 27).attr, kBlackOnGrey);
   EXPECT_EQ(date.at(7, 21).attr, kBlackOnGrey);
   EXPECT_EQ(date.at(7, 20).attr, kWhiteOnGrey);
   const std::string date_help = " aammdd, aa=a\xA4o, mm=mes, dd=dia.  Enter = fecha de la computadora.";
-  EXPECT_EQ(text(date, 23, 2, int(date_help.size())), date_help);
+  EXPECT_EQ(text_at(date, 23, 2, int(date_help.size())), date_help);
   // Still shown: the company, the prompt above.
-  EXPECT_EQ(text(date, 3, 2, 17), "CLAVE DEL SISTEMA");
+  EXPECT_EQ(text_at(date, 3, 2, 17), "CLAVE DEL SISTEMA");
 
   // After the bridge program row 23 is cleared for the menu.
   EXPECT_EQ(st.text_at(23, 1, 80), std::string(80, ' '));
@@ -408,7 +400,7 @@ TEST_F(PortalTest, DateOfTheDay) {
     if (c.refused > 0) {
       // A refused date brings the prompt back with an empty field.
       ASSERT_GT(watch.seen.size(), c.again);
-      EXPECT_EQ(text(watch.seen[c.again], 6, 21, 6), "      ");
+      EXPECT_EQ(text_at(watch.seen[c.again], 6, 21, 6), "      ");
     }
   }
 }
@@ -421,16 +413,16 @@ TEST_F(PortalTest, TitleScreensAsTheUserSeesThem) {
   ASSERT_GE(watch.at_hold.size(), 2u);
   const auto& banner = watch.at_hold[0];
   // The box from (4,3) to (18,79), raised inside the raised frame.
-  EXPECT_EQ(text(banner, 4, 3, 2), "\xDA\xC4");
+  EXPECT_EQ(text_at(banner, 4, 3, 2), "\xDA\xC4");
   EXPECT_EQ(banner.at(4, 3).attr, kWhiteOnGrey);
-  EXPECT_EQ(text(banner, 4, 79, 1), "\xBF");
-  EXPECT_EQ(text(banner, 10, 79, 1), "\xB3");
+  EXPECT_EQ(text_at(banner, 4, 79, 1), "\xBF");
+  EXPECT_EQ(text_at(banner, 10, 79, 1), "\xB3");
   EXPECT_EQ(banner.at(10, 79).attr, kBlackOnGrey);
-  EXPECT_EQ(text(banner, 18, 3, 1), "\xC0");
+  EXPECT_EQ(text_at(banner, 18, 3, 1), "\xC0");
   EXPECT_EQ(banner.at(18, 3).attr, kWhiteOnGrey);
-  EXPECT_EQ(text(banner, 18, 4, 76), std::string(75, '\xC4') + "\xD9");
+  EXPECT_EQ(text_at(banner, 18, 4, 76), std::string(75, '\xC4') + "\xD9");
   EXPECT_EQ(banner.at(18, 40).attr, kBlackOnGrey);
-  EXPECT_EQ(text(banner, 1, 1, 1), "\xDA");
+  EXPECT_EQ(text_at(banner, 1, 1, 1), "\xDA");
   // No cursor blinks on a title screen (the hold writes below the frame).
   EXPECT_FALSE(banner.cursor.visible);
   // The picture is made of block characters only, and it is there.
@@ -443,21 +435,21 @@ TEST_F(PortalTest, TitleScreensAsTheUserSeesThem) {
       EXPECT_EQ(banner.at(r, col).attr, kWhiteOnGrey);
     }
   EXPECT_GT(blocks, 200);
-  EXPECT_EQ(text(banner, 16, 4, 75), std::string(75, ' '));
-  EXPECT_NE(text(banner, 17, 4, 75).find("Producci\xA2n y consumo"), std::string::npos);
+  EXPECT_EQ(text_at(banner, 16, 4, 75), std::string(75, ' '));
+  EXPECT_NE(text_at(banner, 17, 4, 75).find("Producci\xA2n y consumo"), std::string::npos);
 
   const auto& notice = watch.at_hold[1];
-  EXPECT_EQ(text(notice, 5, 8, 2), "\xDA\xC4");
-  EXPECT_EQ(text(notice, 5, 72, 1), "\xBF");
+  EXPECT_EQ(text_at(notice, 5, 8, 2), "\xDA\xC4");
+  EXPECT_EQ(text_at(notice, 5, 72, 1), "\xBF");
   EXPECT_EQ(notice.at(10, 72).attr, kBlackOnGrey);
-  EXPECT_EQ(text(notice, 16, 9, 64), std::string(63, '\xC4') + "\xD9");
+  EXPECT_EQ(text_at(notice, 16, 9, 64), std::string(63, '\xC4') + "\xD9");
   EXPECT_EQ(notice.at(16, 9).attr, kBlackOnGrey);
   EXPECT_EQ(notice.at(16, 8).attr, kWhiteOnGrey);
-  EXPECT_NE(text(notice, 6, 9, 63).find("A V I S O"), std::string::npos);
-  EXPECT_EQ(text(notice, 7, 9, 63), std::string(63, ' '));
-  EXPECT_NE(text(notice, 15, 9, 63).find("Oprima Enter para continuar."), std::string::npos);
+  EXPECT_NE(text_at(notice, 6, 9, 63).find("A V I S O"), std::string::npos);
+  EXPECT_EQ(text_at(notice, 7, 9, 63), std::string(63, ' '));
+  EXPECT_NE(text_at(notice, 15, 9, 63).find("Oprima Enter para continuar."), std::string::npos);
   // Nothing of the banner is left: the frame cleared the screen first.
-  EXPECT_EQ(text(notice, 4, 3, 2), "  ");
+  EXPECT_EQ(text_at(notice, 4, 3, 2), "  ");
   EXPECT_FALSE(notice.cursor.visible);
 }
 
