@@ -122,6 +122,48 @@ Rec old_consumption(int recno) {
   return r;
 }
 
+// An ingredient record of a test installation; none is an empty slot.
+struct FixtureIngredient {
+  const char *code, *description, *purchase, *analysis;
+  double factor, cost;
+};
+
+void put_ingredient(const fs::path& dir, int n, const FixtureIngredient* i) {
+  Rec r(123, ' ');
+  common::IngredientRecord v{r};
+  v.set_slot_status(common::kEmptySlot);
+  if (i) {
+    v.set_slot_status(0);
+    v.set_key_code(i->code);
+    v.set_description(i->description);
+    v.set_purchase_unit(i->purchase);
+    v.set_analysis_unit(i->analysis);
+    v.set_conversion_factor(i->factor);
+    v.set_analysis_unit_cost(i->cost);
+  }
+  put_record(dir / "INS001.DAT", 123, n, r);
+}
+
+// A sub-recipe record: no code is an empty slot; a line whose code begins with a blank is left
+// as blanks (the end of the list).
+using ComponentLines = std::vector<std::pair<const char*, float>>;
+void put_subrecipe(const fs::path& dir, const char* file, int n, const char* code, const ComponentLines& lines) {
+  Rec r(270, ' ');
+  common::SubRecipeRecord v{r};
+  if (!code) {
+    v.set_slot_status(common::kEmptySlot);
+  } else {
+    v.set_slot_status(0);
+    v.set_key_code(code);
+    int l = 1;
+    for (auto& [c, q] : lines) {
+      if (c[0] != ' ') v.set_component_lines(l, c, q);
+      ++l;
+    }
+  }
+  put_record(dir / file, 270, n, r);
+}
+
 // VORENA.KMN naming the six data files of the test installations.
 void write_data_file_list(const fs::path& dir) {
   Rec r(72, ' ');
@@ -155,11 +197,7 @@ void write_mini_install(const fs::path& dir, const MiniOptions& o = {}) {
   }
   struct Ing {
     int recno;
-    const char* code;
-    const char* description;
-    const char* purchase;
-    const char* analysis;
-    double factor, cost;
+    FixtureIngredient ingredient;
   };
   const std::vector<Ing> ings = {
       {1, "1010001", "CARNES", "", "", 0, 0},
@@ -174,47 +212,21 @@ void write_mini_install(const fs::path& dir, const MiniOptions& o = {}) {
       {15, "3010002", "ESTUFA", "HR", "MIN", 60, 0.5},
   };
   for (int n = 1; n <= kIngredients; ++n) {
-    Rec r(123, ' ');
-    common::IngredientRecord v{r};
-    v.set_slot_status(common::kEmptySlot);
-    for (const Ing& i : ings) {
-      if (i.recno != n) continue;
-      v.set_slot_status(0);
-      v.set_key_code(i.code);
-      v.set_description(i.description);
-      v.set_purchase_unit(i.purchase);
-      v.set_analysis_unit(i.analysis);
-      v.set_conversion_factor(i.factor);
-      v.set_analysis_unit_cost(i.cost);
-    }
-    put_record(dir / "INS001.DAT", 123, n, r);
+    const FixtureIngredient* found = nullptr;
+    for (const Ing& i : ings)
+      if (i.recno == n) found = &i.ingredient;
+    put_ingredient(dir, n, found);
   }
-  auto subrecipe = [&](const char* file, int n, const char* code, std::vector<std::pair<const char*, float>> lines) {
-    Rec r(270, ' ');
-    common::SubRecipeRecord v{r};
-    if (!code) {
-      v.set_slot_status(common::kEmptySlot);
-    } else {
-      v.set_slot_status(0);
-      v.set_key_code(code);
-      int l = 1;
-      for (auto& [c, q] : lines) {
-        if (c[0] != ' ') v.set_component_lines(l, c, q);
-        ++l;
-      }
-    }
-    put_record(dir / file, 270, n, r);
-  };
   for (int n = 1; n <= 5; ++n) {
     if (n == 2)
-      subrecipe("SR4001.DAT", n, "4010002",
+      put_subrecipe(dir, "SR4001.DAT", n, "4010002",
                 {{"1010003", .5f}, {"1010005", 2}, {"1010004", 1}, {"6010002", 1}, {" ", 0}, {"1020002", 9}});
     else
-      subrecipe("SR4001.DAT", n, nullptr, {});
+      put_subrecipe(dir, "SR4001.DAT", n, nullptr, {});
     if (n == 2)
-      subrecipe("SR5001.DAT", n, "5010002", {{"4010002", 3}, {"1020002", .25f}, {"4010003", 1}, {"5010002", 1}});
+      put_subrecipe(dir, "SR5001.DAT", n, "5010002", {{"4010002", 3}, {"1020002", .25f}, {"4010003", 1}, {"5010002", 1}});
     else
-      subrecipe("SR5001.DAT", n, nullptr, {});
+      put_subrecipe(dir, "SR5001.DAT", n, nullptr, {});
   }
   for (int n = 1; n <= 5; ++n) {
     Rec r(673, ' ');
@@ -936,42 +948,17 @@ void write_hand_install(const fs::path& dir, const HandOptions& o = {}) {
     v.set_include_waste(o.include_waste);
     put_record(dir / "PAR001.DAT", 512, 1, r);
   }
-  struct Ing {
-    const char *code, *description, *purchase, *analysis;
-    double factor, cost;
-  };
-  const Ing ings[kHandIngredients] = {
+  const FixtureIngredient ings[kHandIngredients] = {
       {"1010001", "MATERIA PRIMA", "", "", 0, 0}, {"1010002", "HARINA", "KG", "GR", 1000, .25},
       {"1010003", "ACEITE", "LT", "ML", 0, .5},   {"1010004", "SAL", "KG", "GR", 500, .125},
       {"2010001", "MANO DE OBRA", "", "", 0, 0},  {"2010002", "PANADERO", "HR", "MIN", 60, 2},
       {"3010001", "EQUIPO", "", "", 0, 0},        {"3010002", "HORNO", "HR", "MIN", 60, 1},
   };
-  for (int n = 1; n <= kHandIngredients; ++n) {
-    Rec r(123, ' ');
-    common::IngredientRecord v{r};
-    const Ing& i = ings[n - 1];
-    v.set_slot_status(0);
-    v.set_key_code(i.code);
-    v.set_description(i.description);
-    v.set_purchase_unit(i.purchase);
-    v.set_analysis_unit(i.analysis);
-    v.set_conversion_factor(i.factor);
-    v.set_analysis_unit_cost(i.cost);
-    put_record(dir / "INS001.DAT", 123, n, r);
-  }
-  auto subrecipe = [&](const char* file, int n, const char* code, std::vector<std::pair<const char*, float>> lines) {
-    Rec r(270, ' ');
-    common::SubRecipeRecord v{r};
-    v.set_slot_status(code ? 0 : common::kEmptySlot);
-    if (code) v.set_key_code(code);
-    int l = 1;
-    for (auto& [c, q] : lines) v.set_component_lines(l++, c, q);
-    put_record(dir / file, 270, n, r);
-  };
-  subrecipe("SR4001.DAT", 1, nullptr, {});
-  subrecipe("SR4001.DAT", 2, "4010002", {{"1010002", o.masa_harina}, {"1010004", .25f}});
-  subrecipe("SR5001.DAT", 1, nullptr, {});
-  subrecipe("SR5001.DAT", 2, "5010002", {{"4010002", o.relleno_masa}, {"1010003", .125f}});
+  for (int n = 1; n <= kHandIngredients; ++n) put_ingredient(dir, n, &ings[n - 1]);
+  put_subrecipe(dir, "SR4001.DAT", 1, nullptr, {});
+  put_subrecipe(dir, "SR4001.DAT", 2, "4010002", {{"1010002", o.masa_harina}, {"1010004", .25f}});
+  put_subrecipe(dir, "SR5001.DAT", 1, nullptr, {});
+  put_subrecipe(dir, "SR5001.DAT", 2, "5010002", {{"4010002", o.relleno_masa}, {"1010003", .125f}});
   for (int n = 1; n <= 4; ++n) {
     Rec r(673, ' ');
     common::ConceptRecord v{r};
