@@ -220,11 +220,12 @@ void write_mini_install(const fs::path& dir, const MiniOptions& o = {}) {
   for (int n = 1; n <= 5; ++n) {
     if (n == 2)
       put_subrecipe(dir, "SR4001.DAT", n, "4010002",
-                {{"1010003", .5f}, {"1010005", 2}, {"1010004", 1}, {"6010002", 1}, {" ", 0}, {"1020002", 9}});
+                    {{"1010003", .5f}, {"1010005", 2}, {"1010004", 1}, {"6010002", 1}, {" ", 0}, {"1020002", 9}});
     else
       put_subrecipe(dir, "SR4001.DAT", n, nullptr, {});
     if (n == 2)
-      put_subrecipe(dir, "SR5001.DAT", n, "5010002", {{"4010002", 3}, {"1020002", .25f}, {"4010003", 1}, {"5010002", 1}});
+      put_subrecipe(dir, "SR5001.DAT", n, "5010002",
+                    {{"4010002", 3}, {"1020002", .25f}, {"4010003", 1}, {"5010002", 1}});
     else
       put_subrecipe(dir, "SR5001.DAT", n, nullptr, {});
   }
