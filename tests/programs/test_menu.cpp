@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
 using plat::testing::text_at;
+using testsupport::open_files;
 using plat::testing::WatchingKeys;
 
 namespace {
@@ -38,19 +39,6 @@ std::vector<int> lit_rows(const plat::VideoPage& p, int first_row, int count, in
   for (int r = first_row; r < first_row + count; ++r)
     if (attr(p, r, col) == kWhiteOnBlue) rows.push_back(r);
   return rows;
-}
-
-// The files of `dir` that this process holds open: hosted programs run in the test's own
-// process, so their record files are its descriptors.
-std::set<std::string> open_files(const fs::path& dir) {
-  std::set<std::string> names;
-  const fs::path folder = fs::canonical(dir);
-  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
-    std::error_code ec;
-    fs::path target = fs::read_symlink(e.path(), ec);
-    if (!ec && target.parent_path() == folder) names.insert(target.filename().string());
-  }
-  return names;
 }
 
 const Strings kWorkingPrograms = {"INICDC", "CAPVTA", "CUAINS", "VTACDC", "CONALM", "FORCAP", "REGKDX", "PARAMS"};

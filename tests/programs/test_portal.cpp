@@ -24,6 +24,7 @@ using testsupport::read_file;
 using testsupport::write_file;
 
 using plat::testing::text_at;
+using testsupport::open_files;
 
 namespace {
 
@@ -75,19 +76,6 @@ std::string page_text(const plat::VideoPage& p) {
   std::string s;
   for (int r = 1; r <= 25; ++r) s += text_at(p, r, 1, 80);
   return s;
-}
-
-// The files of `dir` that this process holds open: hosted programs run in the test's own
-// process, so their record files are its descriptors.
-std::set<std::string> open_files(const fs::path& dir) {
-  std::set<std::string> names;
-  const fs::path folder = fs::canonical(dir);
-  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
-    std::error_code ec;
-    fs::path target = fs::read_symlink(e.path(), ec);
-    if (!ec && target.parent_path() == folder) names.insert(target.filename().string());
-  }
-  return names;
 }
 
 // The files open each time a program waits for a key.

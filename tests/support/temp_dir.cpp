@@ -31,4 +31,16 @@ void write_file(const std::filesystem::path& p, const std::string& bytes) {
   out << bytes;
 }
 
+std::set<std::string> open_files(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::set<std::string> names;
+  const fs::path folder = fs::canonical(dir);
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    fs::path target = fs::read_symlink(e.path(), ec);
+    if (!ec && target.parent_path() == folder) names.insert(target.filename().string());
+  }
+  return names;
+}
+
 }  // namespace testsupport
