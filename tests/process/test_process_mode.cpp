@@ -93,26 +93,13 @@ void tst_falta(Runtime& rt) {
   rt.screen.print("SIGUE");
 }
 
-struct PlayedProgram {
-  const char* name;
-  void (*entry)(Runtime&);
-};
+using testsupport::PlayedProgram;
 constexpr PlayedProgram kPlayed[] = {{"TSTPORT", tst_portal}, {"TSTHIJO", tst_hijo},   {"TSTMENU", tst_menu},
                                      {"TSTESPER", tst_espera}, {"TSTERROR", tst_error}, {"TSTFALTA", tst_falta}};
 
 // Started under one of those names (argv[0], which the launcher sets to the DOS name), this
 // binary is that program and never reaches the test runner.
-[[maybe_unused]] const bool kPlaying = [] {
-  std::string me = program_invocation_short_name;
-  for (const auto& p : kPlayed) {
-    if (me != p.name) continue;
-    const int rc = plat::process_main(p.name, [&](Runtime& rt) { p.entry(rt); });
-    std::cout.flush();
-    std::cerr.flush();
-    _exit(rc);
-  }
-  return false;
-}();
+[[maybe_unused]] const bool kPlaying = (testsupport::play_if_started_as(kPlayed), false);
 
 // ---- The installation ----
 

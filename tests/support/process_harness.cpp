@@ -9,10 +9,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "plat/cp437.hpp"
+#include "plat/process.hpp"
 #include "tests/support/temp_dir.hpp"
 
 extern char** environ;
@@ -215,5 +217,16 @@ void install_program(const std::filesystem::path& executable, const std::filesys
 }
 
 std::filesystem::path self_executable() { return std::filesystem::read_symlink("/proc/self/exe"); }
+
+void play_if_started_as(std::span<const PlayedProgram> played) {
+  const std::string me = program_invocation_short_name;
+  for (const auto& p : played) {
+    if (me != p.name) continue;
+    const int rc = plat::process_main(p.name, [&](plat::Runtime& rt) { p.entry(rt); });
+    std::cout.flush();
+    std::cerr.flush();
+    _exit(rc);
+  }
+}
 
 }  // namespace testsupport

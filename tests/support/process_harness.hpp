@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "plat/runtime.hpp"
 
 namespace testsupport {
 
@@ -74,5 +77,15 @@ void install_program(const std::filesystem::path& executable, const std::filesys
 
 // This test binary's own path (for install_program).
 std::filesystem::path self_executable();
+
+// A program that a multi-call test binary plays when it is started under the program's name.
+struct PlayedProgram {
+  const char* name;
+  void (*entry)(plat::Runtime&);
+};
+// Started under one of the names (argv[0], which the launcher sets to the DOS name), the binary
+// runs that program and exits with its code, never reaching the test runner; otherwise this
+// returns at once. Called from a static initialiser of the test binary.
+void play_if_started_as(std::span<const PlayedProgram> played);
 
 }  // namespace testsupport

@@ -70,23 +70,10 @@ void tst_hijo(Runtime& rt) {
   rt.screen.print("HIJO " + rt.keyboard.wait_key());
 }
 
-struct PlayedProgram {
-  const char* name;
-  void (*entry)(Runtime&);
-};
+using testsupport::PlayedProgram;
 constexpr PlayedProgram kPlayed[] = {{"TSTTERM", tst_term}, {"TSTFIN", tst_fin}, {"TSTHIJO", tst_hijo}};
 
-[[maybe_unused]] const bool kPlaying = [] {
-  std::string me = program_invocation_short_name;
-  for (const auto& p : kPlayed) {
-    if (me != p.name) continue;
-    const int rc = plat::process_main(p.name, [&](Runtime& rt) { p.entry(rt); });
-    std::cout.flush();
-    std::cerr.flush();
-    _exit(rc);
-  }
-  return false;
-}();
+[[maybe_unused]] const bool kPlaying = (testsupport::play_if_started_as(kPlayed), false);
 
 // ---- The installation and the terminal ----
 
