@@ -342,11 +342,29 @@ int Session::setup(const std::string& program) {
   return 0;
 }
 
+// A session ended by a hang-up or a kill leaves its work folder behind: the next session of
+// the same user removes the folders whose first program is gone. The name carries that pid.
+void remove_stale_work_folders(const std::filesystem::path& base) {
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(base, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    int pid = 0;
+    if (std::sscanf(name.c_str(), "vrn-work-%d-", &pid) != 1 || pid <= 0) continue;
+    struct stat st{};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code rec;
+    std::filesystem::remove_all(it->path(), rec);
+  }
+}
+
 bool Session::make_work_folder(std::string& why) {
   // Private to the user (mkdtemp makes it 0700) and one per session, so that no two stations,
   // and no two sessions of one user, ever share a work file.
   const std::filesystem::path base = cfg.work_base.empty() ? std::filesystem::path("/tmp") : cfg.in_install(cfg.work_base);
-  std::string tmpl = (base / "vrn-work-XXXXXX").string();
+  remove_stale_work_folders(base);
+  std::string tmpl = (base / ("vrn-work-" + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (tmpl.size() >= sizeof block->work_folder || !mkdtemp(tmpl.data())) {
     why = "cannot make the session's work folder in " + base.string() + ": " + std::strerror(errno);
     return false;
