@@ -197,6 +197,13 @@ TEST(Stations, DimensionsNoCodeCanAddressAreRefusedBeforeAnyFileGrows) {
 }
 
 TEST(Stations, SettingsAndFoldersThatAreNotTheInstallationsOwnAreRefusedBeforeAnythingIsMade) {
+  auto drive_c = [](std::string folder) {
+    return [folder](const fs::path& root) {
+      std::string ini = testsupport::read_file(root / "inst" / "machine.ini");
+      testsupport::set_ini_value(ini, "drives", "C", folder);
+      testsupport::write_file(root / "inst" / "machine.ini", ini);
+    };
+  };
   struct Case {
     const char* what;
     std::function<void(const fs::path& root)> arrange;
@@ -218,20 +225,8 @@ TEST(Stations, SettingsAndFoldersThatAreNotTheInstallationsOwnAreRefusedBeforeAn
          if (::geteuid() == 0) EXPECT_EQ(::chown((root / "inst" / "machine.ini").c_str(), 65534, 65534), 0);
        },
        "belongs to another user"},
-      {"drive C outside the installation",
-       [](const fs::path& root) {
-         std::string ini = testsupport::read_file(root / "inst" / "machine.ini");
-         testsupport::set_ini_value(ini, "drives", "C", "../otra");
-         testsupport::write_file(root / "inst" / "machine.ini", ini);
-       },
-       "outside the installation"},
-      {"the data folder in no drive",
-       [](const fs::path& root) {
-         std::string ini = testsupport::read_file(root / "inst" / "machine.ini");
-         testsupport::set_ini_value(ini, "drives", "C", "PORTAL2");
-         testsupport::write_file(root / "inst" / "machine.ini", ini);
-       },
-       "lies in no drive"},
+      {"drive C outside the installation", drive_c("../otra"), "outside the installation"},
+      {"the data folder in no drive", drive_c("PORTAL2"), "lies in no drive"},
   };
   for (const auto& c : cases) {
     if (std::string(c.message) == "belongs to another user" && ::geteuid() != 0) continue;  // needs chown
