@@ -111,8 +111,9 @@ std::optional<MachineConfig> MachineConfig::parse(const std::string& text, const
 
 std::string settings_file_refusal(const std::filesystem::path& file, uid_t owner, mode_t mode, uid_t user) {
   // A settings file that someone else could have written decides where the drives are and
-  // which command prints: the system would run with another user's choices.
-  if (owner != user)
+  // which command prints: the system would run with another user's choices. The administrator's
+  // file (root's) is the exception: root can write every file anyway, so it adds no one.
+  if (owner != user && owner != 0)
     return "machine.ini " + file.string() + " belongs to another user (uid " + std::to_string(owner) +
            "): refused";
   if (mode & (S_IWGRP | S_IWOTH))

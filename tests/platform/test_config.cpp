@@ -102,8 +102,8 @@ TEST(MachineConfig, ASettingsFileOthersOwnOrCanWriteIsRefused) {
     const char* refusal;  // "" when it is taken
   };
   const Case cases[] = {
-      {1000, 0644, ""}, {1000, 0600, ""}, {1001, 0644, "another user"}, {1000, 0664, "other users"},
-      {1000, 0646, "other users"},
+      {1000, 0644, ""}, {1000, 0600, ""}, {0, 0644, ""}, {1001, 0644, "another user"}, {1000, 0664, "other users"},
+      {1000, 0646, "other users"}, {0, 0666, "other users"},
   };
   for (const auto& c : cases) {
     const std::string why = plat::settings_file_refusal("/i/machine.ini", c.owner, c.mode, 1000);

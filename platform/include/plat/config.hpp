@@ -34,7 +34,7 @@ struct MachineConfig {
   static std::optional<MachineConfig> parse(const std::string& text, const std::filesystem::path& dir,
                                             std::string& error);
   // machine.ini of the data folder, else of the folder above it; refused (null, `error` says
-  // why) when it belongs to another user or others can write it.
+  // why) when it belongs to another user (root excepted) or others can write it.
   static std::optional<MachineConfig> load_for(const std::filesystem::path& data_dir, std::string& error);
   std::filesystem::path in_install(const std::string& p) const;  // relative paths are relative to ini_dir
 };
