@@ -111,10 +111,11 @@ class SystemClock : public Clock {
   std::string fixed_;
 };
 
-// The screen on the terminal. Key waits and starts and ends of programs show the page at once;
-// while a program computes, a change is shown once it has waited kChangeDelayMs, so a screen
-// drawn in one go appears whole and a long run's progress several times a second. A window
-// below 80 x 25 shows the refusal instead, until it is big enough again.
+// The screen on the terminal. Key waits and starts and ends of programs show the page at once.
+// While a program computes, a change shows the page when the oldest change not yet shown has
+// waited kChangeDelayMs: a screen drawn in one go appears whole, and a long run's progress
+// several times a second. (A run that changes nothing more is seen at its next change or key
+// wait.) A window below 80 x 25 shows the refusal instead, until it is big enough again.
 class TerminalDisplay : public Display {
  public:
   // `joined`: the program was started by another of the session, which may have left the
