@@ -5,6 +5,7 @@
 // A report owns one PrintFrame (a member of its program object) and gives it the routine that
 // prints its page header; the frame calls it from check_page_break only.
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,8 @@ class PrintFrame {
   std::function<void()> page_header_;
 };
 
+// The three 132-character lines of the consumption reports' table box.
+std::array<std::string_view, 3> consumption_table_box();
 // The end of the page header of the two consumption reports: the ingredient type's title at
 // column 65, condensed print, the line end and the three lines of the table's box.
 void print_consumption_table_header(Context& cx, std::string_view type_title);
