@@ -9,7 +9,9 @@
 //   bench_cuains [concepts] [--rounds N] [--record-at-a-time]     (20000 concepts, 5 rounds)
 //
 // The peak memory is that of a process of its own that runs only the program on the same
-// installation (`bench_cuains --program-only FOLDER`, started by the bench itself).
+// installation (`bench_cuains --program-only FOLDER`, started by the bench itself). For a
+// profiler, `--lay FOLDER [concepts]` lays an installation out in FOLDER, and `--program-only`
+// and `--bound-only FOLDER` run one of the two once on it.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,8 +131,19 @@ long program_peak_kib(const char* self, const fs::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--program-only") {
-    run_program(argv[2], false);
+  const std::string mode = argc >= 3 ? argv[1] : "";
+  if (mode == "--program-only" || mode == "--bound-only") {
+    if (mode == "--program-only")
+      run_program(argv[2], false);
+    else
+      run_bound(argv[2]);
+    return 0;
+  }
+  if (mode == "--lay") {
+    sample::Options so;
+    so.size = argc >= 4 ? std::atoi(argv[3]) : 20000;
+    so.with_sales = true;
+    sample::write_installation(argv[2], so);
     return 0;
   }
   int size = 20000, rounds = 5;

@@ -265,17 +265,44 @@ class Quantification {
           reach(concept_line(line.component_code(), q), q, section == 1 ? c.waste_pcts(n) : 0.0f);
         }
       }
-      for (int k = 1; k <= 9; ++k) {
-        const double q = sold[size_t(k - 1)];
+      for (int k = 0; k < 9; ++k) {
+        const double q = sold[size_t(k)];
         if (q == 0) continue;
         for (const Add& a : adds_) {
-          common::LciRecord r{consumption_.record(a.slot)};
+          double* at = flat(a.slot);
           const double x = double(a.factor) * q;
-          r.set_warehouse_consumption(k, r.warehouse_consumption(k) + x);
-          r.set_monthly_consumption(k, sales_month_, r.monthly_consumption(k, sales_month_) + x);
+          at[k] += x;
+          at[9 + k] += x;
         }
       }
     }
+    // Into the records: current consumption and the month's of each warehouse.
+    for (size_t slot = 1; slot < touched_.size(); ++slot) {
+      if (!touched_[slot]) continue;
+      common::LciRecord r{consumption_.record((long long)slot)};
+      for (int k = 1; k <= 9; ++k) {
+        r.set_warehouse_consumption(k, flat_[18 * slot + size_t(k - 1)]);
+        r.set_monthly_consumption(k, sales_month_, flat_[18 * slot + 9 + size_t(k - 1)]);
+      }
+    }
+  }
+
+  // The nine current and the nine month's quantities of a slot, from its record when first met.
+  double* flat(int slot) {
+    if (touched_.empty()) {
+      touched_.assign(size_t(n_ing_) + 1, 0);
+      flat_.assign(18 * touched_.size(), 0.0);
+    }
+    double* at = &flat_[18 * size_t(slot)];
+    if (!touched_[size_t(slot)]) {
+      touched_[size_t(slot)] = 1;
+      const common::LciRecord r{consumption_.record(slot)};
+      for (int k = 1; k <= 9; ++k) {
+        at[k - 1] = r.warehouse_consumption(k);
+        at[9 + k - 1] = r.monthly_consumption(k, sales_month_);
+      }
+    }
+    return at;
   }
 
   // --- report and export ---
@@ -443,6 +470,8 @@ class Quantification {
   std::vector<Sub> subs4_, subs5_;
   std::vector<int8_t> in_use_;
   std::vector<Add> adds_;
+  std::vector<uint8_t> touched_;
+  std::vector<double> flat_;
   std::string csv_;
   Paper paper_;
   std::string unit_name_, title_;
