@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kStatusRow = 23;
 constexpr int kProgressCol = 70;
+// Beyond this many ingredient slots the consumption is not built in memory (18 reals a slot).
+constexpr double kKeptConsumptionLimit = 200000;
 
 }  // namespace
 
@@ -225,11 +227,17 @@ void Cuains::reset_current_consumption() {
   // the consumption file.
   const double have = std::max(rt.files.record_count(kConsumption), rt.files.record_count(kIngredients));
   const double last = std::min(n_ing_, have);
+  // The consumption built in memory starts from what this pass leaves: the current consumption
+  // zeroed, the month's as found.
+  keeps_consumption_ = !options_.record_at_a_time && n_ing_ <= kKeptConsumptionLimit;
+  if (keeps_consumption_) built_.start(last);
   for (long long i = 1; i <= (long long)last; ++i) {
     show_progress(double(i), last, "###.##%   ");
     get(kConsumption, i);
-    common::LciRecord{rt.files.buffer(kConsumption)}.zero_warehouse_consumption();
+    common::LciRecord r{rt.files.buffer(kConsumption)};
+    r.zero_warehouse_consumption();
     put(kConsumption, i);
+    if (keeps_consumption_) keep_month_as_reset(int(i), r);
   }
 }
 

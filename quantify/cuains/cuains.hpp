@@ -36,6 +36,42 @@ struct RunOptions {
   IoCounts* counts = nullptr;
 };
 
+// The consumption that the explosion builds in memory, in one flat array indexed by ingredient
+// slot: the nine warehouses' current consumption, then their nine quantities of the sales
+// month, each held as the slot's record will hold it. The current ones start at the zero the
+// reset wrote; the month's are taken as the reset found them, so each addition is made on
+// exactly the value that the record at a time would read back, in the same order.
+class ConsumptionBeingBuilt {
+ public:
+  static constexpr int kPerSlot = 18;
+  void start(double slots) {
+    const size_t n = size_t(slots > 0 ? slots : 0) + 1;
+    values_.assign(n * kPerSlot, 0.0);
+    met_.assign(n, 0);
+  }
+  size_t slots() const { return met_.size(); }
+  void set_month(int slot, int warehouse, double v) { values_[index(slot) + 9 + size_t(warehouse - 1)] = v; }
+  void add(int slot, int warehouse, double x) {
+    const size_t at = index(slot) + size_t(warehouse - 1);
+    values_[at] += x;
+    values_[at + 9] += x;
+    met_[size_t(slot)] = 1;
+  }
+  // Whether the slot received an addition: only those records are written again.
+  bool met(int slot) const { return met_[size_t(slot)] != 0; }
+  double current(int slot, int warehouse) const { return values_[index(slot) + size_t(warehouse - 1)]; }
+  double month(int slot, int warehouse) const { return values_[index(slot) + 9 + size_t(warehouse - 1)]; }
+  void clear() {
+    values_ = {};
+    met_ = {};
+  }
+
+ private:
+  static size_t index(int slot) { return size_t(slot) * kPerSlot; }
+  std::vector<double> values_;
+  std::vector<uint8_t> met_;
+};
+
 // The program's entry.
 void run(plat::Runtime& rt, const RunOptions& options = {});
 
@@ -75,16 +111,12 @@ class Cuains : public common::Context {
     int slot;
     float factor;
   };
-  // A consumption record as read, with the additions made to its bytes as they would be
-  // written.
-  struct CachedConsumption {
-    int slot = 0;
-    std::array<uint8_t, common::LciRecord::kLength> bytes{};
-  };
-  void add_cached_consumption(int slot, int warehouse, double x);
   void add_to_current(common::LciRecord& r, int warehouse, double x) const;
   void add_to_month(common::LciRecord& r, int warehouse, double x) const;
-  void write_cached_consumption();
+  // The month's quantities of a record as the reset leaves it, where the built consumption
+  // starts from.
+  void keep_month_as_reset(int slot, const common::LciRecord& r);
+  void write_built_consumption();
 
   // --- report and export ---
   void print_quantification_report();
@@ -126,10 +158,11 @@ class Cuains : public common::Context {
   double ingredient_records_ = 0;
   quantify::CatalogueShape shape_{};
 
-  // The consumption records touched, kept in the run without record_at_a_time.
+  // Without record_at_a_time the consumption is built in memory (keeps_consumption_) and
+  // written at the end of the explosion.
+  bool keeps_consumption_ = false;
   std::vector<Contribution> contributions_;
-  std::vector<int32_t> consumption_index_;
-  std::vector<CachedConsumption> consumption_;
+  ConsumptionBeingBuilt built_;
 
   // Report state (the page state is the frame's).
   common::PrintFrame frame_;
