@@ -8,14 +8,51 @@
 namespace common {
 
 void print_tab(plat::Printer& printer, int column) {
-  // The printer's column is the count of columns taken so far; the next byte stands one further.
-  const int at = printer.column() + 1;
-  if (at > column) {
-    printer.end_line();
-    if (column > 1) printer.print(std::string(size_t(column - 1), ' '));
-  } else if (at < column) {
-    printer.print(std::string(size_t(column - at), ' '));
+  PrintLine line(printer.column());
+  line.tab(column);
+  if (!line.bytes().empty()) printer.print(line.bytes());
+}
+
+void PrintLine::count_columns(size_t from) {
+  for (size_t i = from; i < bytes_.size(); ++i) {
+    const auto c = static_cast<uint8_t>(bytes_[i]);
+    if (c >= 32)
+      ++column_;
+    else if (c == '\n' || c == '\r')
+      column_ = 0;
   }
+}
+
+void PrintLine::print(std::string_view bytes) {
+  const size_t from = bytes_.size();
+  bytes_ += bytes;
+  count_columns(from);
+}
+
+void PrintLine::tab(int column) {
+  // The column is the count of columns taken so far; the next byte stands one further.
+  const int at = column_ + 1;
+  if (at > column) {
+    end_line();
+    if (column > 1) bytes_.append(size_t(column - 1), ' ');
+    column_ = column > 1 ? column - 1 : 0;
+  } else if (at < column) {
+    bytes_.append(size_t(column - at), ' ');
+    column_ = column - 1;
+  }
+}
+
+void PrintLine::at(int column, const plat::NumericPicture& picture, double v) {
+  tab(column);
+  const size_t from = bytes_.size();
+  picture.append(bytes_, v);
+  count_columns(from);
+}
+
+void PrintLine::send(plat::Printer& printer, std::source_location loc) {
+  printer.print(bytes_, loc);
+  bytes_.clear();
+  column_ = printer.column();
 }
 
 void print_at(plat::Printer& printer, int column, std::string_view text) {

@@ -18,6 +18,9 @@ constexpr int kGroupTitleCol = 7;
 // Columns of the report line: code, description, unit, the nine warehouses, the total.
 constexpr int kCodeCol = 2, kDescriptionCol = 10, kUnitCol = 38, kFirstWarehouseCol = 42, kWarehouseStep = 9,
               kTotalCol = 123;
+// The pictures of the report line, read once for the run.
+const plat::NumericPicture kQuantityPicture("######.##");
+const plat::NumericPicture kTotalPicture("#######.##");
 
 }  // namespace
 
@@ -118,17 +121,19 @@ void Cuains::print_quantified_ingredient(long long i) {
     title_pending_ = false;
   }
   frame_.check_page_break();
-  plat::Printer& p = rt.printer;
-  p.print(common::printcode::kCondensed);
-  common::print_at(p, kCodeCol, code);
-  common::print_at(p, kDescriptionCol, description.substr(0, 27));
-  common::print_at(p, kUnitCol, shown_unit_);
+  // Made whole, then printed with one call.
+  common::PrintLine line(rt.printer.column());
+  line.print(common::printcode::kCondensed);
+  line.at(kCodeCol, code);
+  line.at(kDescriptionCol, std::string_view(description).substr(0, 27));
+  line.at(kUnitCol, shown_unit_);
   for (int k = 1; k <= 9; ++k) {
     const double q = q_[size_t(k - 1)];
-    if (q != 0) common::print_at(p, kFirstWarehouseCol + kWarehouseStep * (k - 1), plat::format_using("######.##", {q}));
+    if (q != 0) line.at(kFirstWarehouseCol + kWarehouseStep * (k - 1), kQuantityPicture, q);
   }
-  common::print_at(p, kTotalCol, plat::format_using("#######.##", {total_}));
-  p.end_line();
+  line.at(kTotalCol, kTotalPicture, total_);
+  line.end_line();
+  line.send(rt.printer);
 
   printed_ = true;
   type_count_ += 1;
