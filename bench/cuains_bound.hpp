@@ -2,7 +2,8 @@
 // file it reads is read whole with one call, the explosion runs over those bytes, and the
 // consumption file, the report and the CSV export are made in memory and each handed over with
 // one write. It shares with the program only pure pieces (the record layouts, the check of a
-// recipe line's code, the number pictures and the rows of the export), so the distance between
+// recipe line's code, the number pictures, the printed line's column rule and the rows of the
+// export), so the distance between
 // the two is what the program's way of reaching its files and its printer costs.
 #pragma once
 #include <algorithm>
@@ -67,41 +68,14 @@ inline void write_whole(const std::filesystem::path& p, std::string_view bytes, 
   ::close(fd);
 }
 
-// A line printer's column rule over a string: the column counts the bytes of 32 and above since
-// the last line end; moving to a column behind the line ends it first.
-struct Paper {
-  std::string out;
-  int column = 0;
-  void put(std::string_view s) {
-    for (char ch : s) {
-      out += ch;
-      const auto c = static_cast<uint8_t>(ch);
-      if (c >= 32) ++column;
-      if (c == '\n' || c == '\r') column = 0;
-    }
-  }
-  void end() { put("\r\n"); }
-  void tab(int n) {
-    const int at = column + 1;
-    if (at > n) {
-      end();
-      put(std::string(size_t(n - 1), ' '));
-    } else if (at < n) {
-      put(std::string(size_t(n - at), ' '));
-    }
-  }
-  void at(int n, std::string_view s) {
-    tab(n);
-    put(s);
-  }
-};
-
 inline double round4(double x) {
   const double half = std::bit_cast<double>(uint64_t{0x3FDFFFFFF2700000});
   const double scaled = x * 10000;
   const double r = (x > 0 ? std::trunc(scaled + half) : std::trunc(scaled - half)) + 0.0;
   return r / 10000;
 }
+
+inline const plat::NumericPicture kPage("HOJA: ###"), kQuantity("######.##"), kTotal("#######.##");
 
 struct Dates {
   std::string today;  // day-month abbreviation-year
@@ -151,7 +125,7 @@ class Quantification {
                                                     consumption_.bytes.size()),
                 false);
     write_whole(csv_path, csv_, true);
-    if (printer.send(paper_.out) != 0) throw std::runtime_error("printer refused");
+    if (printer.send(paper_.bytes()) != 0) throw std::runtime_error("printer refused");
   }
 
  private:
@@ -313,29 +287,29 @@ class Quantification {
   }
 
   void page_header(const std::string& code) {
-    Paper& p = paper_;
-    p.put(common::printcode::kEmphasised);
-    p.put(std::string(77, '\xCD'));
-    p.put(common::printcode::kNormal);
-    p.end();
+    common::PrintLine& p = paper_;
+    p.print(common::printcode::kEmphasised);
+    p.print(std::string(77, '\xCD'));
+    p.print(common::printcode::kNormal);
+    p.end_line();
     p.at(2, "FECHA: " + dates_.today);
-    p.at(69, plat::format_using("HOJA: ###", {page_number_}));
-    p.end();
-    p.put(common::printcode::kDoubleEmphasised);
+    p.at(69, kPage.format(page_number_));
+    p.end_line();
+    p.print(common::printcode::kDoubleEmphasised);
     p.at(12, "CONSUMOS POR ALMACEN");
-    p.end();
-    p.put(common::printcode::kNormal);
+    p.end_line();
+    p.print(common::printcode::kNormal);
     p.at(int(std::floor((77 - double(company_.size())) / 2) + 1), company_);
-    p.end();
+    p.end_line();
     p.at(2, "PLANEACION DE COCINA Y BAR");
     p.at(30, "Ventas del dia " + dates_.sales);
     title_ = type_title(code);
     p.at(65, title_);
-    p.put(common::printcode::kCondensed);
-    p.end();
+    p.print(common::printcode::kCondensed);
+    p.end_line();
     for (std::string_view box : common::consumption_table_box()) {
-      p.put(box);
-      p.end();
+      p.print(box);
+      p.end_line();
     }
   }
 
@@ -345,8 +319,8 @@ class Quantification {
         line_counter_ += 1;
         return;
       }
-      paper_.put("\x0c");
-      paper_.end();
+      paper_.print("\x0c");
+      paper_.end_line();
     }
     page_number_ += 1;
     pages_ += 1;
@@ -355,11 +329,11 @@ class Quantification {
   }
 
   void subtotal(const std::string& rows) {
-    paper_.put(common::printcode::kCondensed);
-    paper_.put(" ");
-    paper_.end();
-    paper_.put(plat::format_using("TOTAL         :    #####  ", {type_count_}) + title_ + " En " + unit_name_ + "  ");
-    paper_.end();
+    paper_.print(common::printcode::kCondensed);
+    paper_.print(" ");
+    paper_.end_line();
+    paper_.print(plat::format_using("TOTAL         :    #####  ", {type_count_}) + title_ + " En " + unit_name_ + "  ");
+    paper_.end_line();
     line_counter_ += 2;
     csv_ += rows;
   }
@@ -414,23 +388,23 @@ class Quantification {
       if (pending_title) {
         if (line_counter_ + 3 > common::kPageLines) line_counter_ = common::kPageLines + 1;
         page_break(code);
-        paper_.end();
+        paper_.end_line();
         line_counter_ += 1;
-        paper_.put(common::printcode::kEmphasised);
+        paper_.print(common::printcode::kEmphasised);
         paper_.at(7, pending);
-        paper_.end();
+        paper_.end_line();
         pending_title = false;
       }
       page_break(code);
       const std::string description = r.description();
-      paper_.put(common::printcode::kCondensed);
+      paper_.print(common::printcode::kCondensed);
       paper_.at(2, code);
       paper_.at(10, description.substr(0, 27));
       paper_.at(38, unit);
       for (int k = 0; k < 9; ++k)
-        if (q[size_t(k)] != 0) paper_.at(42 + 9 * k, plat::format_using("######.##", {q[size_t(k)]}));
-      paper_.at(123, plat::format_using("#######.##", {total}));
-      paper_.end();
+        if (q[size_t(k)] != 0) paper_.at(42 + 9 * k, kQuantity, q[size_t(k)]);
+      paper_.at(123, kTotal, total);
+      paper_.end_line();
       printed = true;
       type_count_ += 1;
       global += 1;
@@ -439,17 +413,17 @@ class Quantification {
     }
     if (printed && type_count_ != 0) subtotal(common::cua_last_type_subtotal_rows(type_count_, title_, unit_name_));
     if (printed && global != 0) {
-      paper_.put(common::printcode::kCondensed);
-      paper_.put(" ");
-      paper_.end();
-      paper_.put(plat::format_using("TOTAL GLOBAL  :    #####  Insumos", {global}));
-      paper_.end();
-      paper_.put(plat::format_using("COSTO DE VENTA:  $ ###,###,###.##", {cost}));
-      paper_.end();
+      paper_.print(common::printcode::kCondensed);
+      paper_.print(" ");
+      paper_.end_line();
+      paper_.print(plat::format_using("TOTAL GLOBAL  :    #####  Insumos", {global}));
+      paper_.end_line();
+      paper_.print(plat::format_using("COSTO DE VENTA:  $ ###,###,###.##", {cost}));
+      paper_.end_line();
       line_counter_ += 3;
       csv_ += common::cua_global_total_rows(global) + common::cua_cost_of_sale_row(cost);
       if (pages_ != 0)
-        for (int n = 0; n < int((pages_ == 1 ? 58 : 57) - line_counter_); ++n) paper_.end();
+        for (int n = 0; n < int((pages_ == 1 ? 58 : 57) - line_counter_); ++n) paper_.end_line();
     }
   }
 
@@ -473,7 +447,7 @@ class Quantification {
   std::vector<uint8_t> touched_;
   std::vector<double> flat_;
   std::string csv_;
-  Paper paper_;
+  common::PrintLine paper_;  // the whole report, by the printer's column rule
   std::string unit_name_, title_;
   double line_counter_ = common::kPageLines + 1, page_number_ = 0, pages_ = 0, type_count_ = 0;
 };
