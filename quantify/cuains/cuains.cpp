@@ -136,8 +136,8 @@ void Cuains::show_status(std::string_view text) {
   rt.screen.print_at(kStatusRow, 2, text);
 }
 
-void Cuains::show_progress(double i, double n, std::string_view picture) {
-  rt.screen.print_at(kStatusRow, kProgressCol, plat::format_using(picture, {i * 100 / n}), 16, 15);
+void Cuains::show_progress(common::ProgressText& progress, double i, double n) {
+  rt.screen.print_at(kStatusRow, kProgressCol, progress.text(i * 100 / n), 16, 15);
 }
 
 void Cuains::draw_warning_box() {
@@ -232,7 +232,7 @@ void Cuains::reset_current_consumption() {
   keeps_consumption_ = !options_.record_at_a_time && n_ing_ <= kKeptConsumptionLimit;
   if (keeps_consumption_) built_.start(last);
   for (long long i = 1; i <= (long long)last; ++i) {
-    show_progress(double(i), last, "###.##%   ");
+    show_progress(reset_progress_, double(i), last);
     get(kConsumption, i);
     common::LciRecord r{rt.files.buffer(kConsumption)};
     r.zero_warehouse_consumption();

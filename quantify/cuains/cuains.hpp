@@ -14,6 +14,7 @@
 #include "common/print_frame.hpp"
 #include "common/records.hpp"
 #include "common/records_quantify.hpp"
+#include "common/status_line.hpp"
 #include "plat/runtime.hpp"
 #include "quantify/shared/recipe_walk.hpp"
 
@@ -92,7 +93,7 @@ class Cuains : public common::Context {
   void run_quantification();
   void draw_warning_box();
   void show_status(std::string_view text);
-  void show_progress(double i, double n, std::string_view picture);
+  void show_progress(common::ProgressText& progress, double i, double n);
   void open_export();
   void reset_current_consumption();
 
@@ -163,6 +164,9 @@ class Cuains : public common::Context {
   bool keeps_consumption_ = false;
   std::vector<Contribution> contributions_;
   ConsumptionBeingBuilt built_;
+
+  // The progress of the three passes, each in its own picture.
+  common::ProgressText reset_progress_{"###.##%   "}, sales_progress_{"###.##%  "}, report_progress_{"###.#%"};
 
   // Report state (the page state is the frame's).
   common::PrintFrame frame_;

@@ -71,7 +71,7 @@ void Cuains::quantify_sales() {
 
   for (long long i = 1; i <= (long long)n_con_; ++i) {
     get(kConcepts, i);
-    show_progress(double(i), n_con_, "###.##%  ");
+    show_progress(sales_progress_, double(i), n_con_);
     if (common::ConceptRecord{f.buffer(kConcepts)}.empty_slot()) continue;
     get(kCentreSales, i);
     std::array<double, 9> sold{};

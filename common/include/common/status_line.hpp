@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/context.hpp"
+#include "plat/numfmt.hpp"
 
 namespace common {
 
@@ -64,6 +65,24 @@ void ask_printer_ready(Context& cx);
 void show_progress_box(Context& cx);
 void place_progress_percent(Context& cx);
 void erase_progress_box(Context& cx);
+
+// The text of a progress percentage by its picture, formatted again only when the text shown
+// would change: a pass shows its progress at every record, and most records show the same text
+// as the one before. The caller still prints the text each time, so the screen is the same.
+class ProgressText {
+ public:
+  explicit ProgressText(std::string picture);
+  ProgressText(const ProgressText&) = delete;
+  ProgressText& operator=(const ProgressText&) = delete;
+  const std::string& text(double percent);
+
+ private:
+  std::string picture_text_;  // the picture reads its text from here
+  plat::NumericPicture picture_;
+  int decimals_ = 0;
+  long long shown_ = -1;  // the rounded value that text_ shows; -1 none
+  std::string text_;
+};
 
 // Drawing pieces the dialogs share. clear_status_row: row 23 all blanks in fg on bg (the
 // colours stay). draw_raised_box: a single-line frame in the current colours around the given
