@@ -9,6 +9,7 @@
 #include "common/context.hpp"
 #include "common/dates.hpp"
 #include "common/edlgrl.hpp"
+#include "common/programs.hpp"
 #include "common/records.hpp"
 #include "common/startup.hpp"
 #include "common/status_line.hpp"
@@ -23,7 +24,7 @@ namespace fileno = common::fileno;
 using plat::OpenMode;
 
 constexpr std::string_view kBridgeProgram = "\\VRNKMN2\\PUENTE";
-constexpr std::string_view kMenuProgram = "\\PORTAL2\\MENUPR";
+constexpr std::string_view kMenuProgram = common::program("MENUPR").dos_name;
 
 constexpr int kPasswordLength = 4;
 constexpr int kPasswordTries = 2;

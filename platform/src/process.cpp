@@ -442,7 +442,7 @@ int process_main(const std::string& program_name, const ProgramMain& entry) {
   return rc;
 }
 
-int outside_main(const std::string& invoked_as) {
+int outside_main(const std::string& invoked_as, bool (*ends_session)(std::string_view name)) {
   // Started by path from a shell, or by a program under its DOS name ("\ZIVEDI2\KARINV"): the
   // part after the last separator of either kind is the program it plays.
   std::string name = invoked_as;
@@ -450,7 +450,7 @@ int outside_main(const std::string& invoked_as) {
   Session s;
   if (int rc = s.setup(name)) return rc;
   s.log->add("ran " + program_key(name));
-  if (program_key(name) == "QUIRN2" || program_key(name) == "QUIRN4") {
+  if (ends_session(program_key(name))) {
     s.block->session_over = 1;
     // The interface program is the session's last: the terminal is given back.
     s.owner = true;

@@ -28,6 +28,8 @@ constexpr int kProgressCol = 70;
 
 }  // namespace
 
+void run(plat::Runtime& rt) { run(rt, RunOptions{}); }
+
 void run(plat::Runtime& rt, const RunOptions& options) {
   Cuains program(rt, options);
   program.quantify_ingredients();

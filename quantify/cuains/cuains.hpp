@@ -34,8 +34,9 @@ struct RunOptions {
   IoCounts* counts = nullptr;
 };
 
-// The program's entry.
-void run(plat::Runtime& rt, const RunOptions& options = {});
+// The program's entry, and the same with the explosion's options.
+void run(plat::Runtime& rt);
+void run(plat::Runtime& rt, const RunOptions& options);
 
 // File number of the CSV export among the sequential files.
 constexpr int kExportFile = 20;

@@ -12,6 +12,7 @@
 #include "plat/record_file.hpp"
 #include "platform/testing/station.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -372,7 +373,7 @@ TEST_F(StartupTest, SetSystemStateLeftWritesOneByte) {
 
 TEST_F(StartupTest, InventoryProgramRunsAsAChildAndTheProgramGoesOn) {
   install();
-  st.add_outside_stand_ins();
+  testsupport::add_outside_stand_ins(st);
   auto out = run([](Working& w) { common::run_inventory_program(w); });
   EXPECT_TRUE(reached_end);
   EXPECT_EQ(out.started, (std::vector<std::string>{"PRUEBA", "\\ZIVEDI2\\KARINV"}));

@@ -12,9 +12,8 @@
 #include "capture/capvta/capvta.hpp"
 #include "menu/menu_builds.hpp"
 #include "platform/testing/station.hpp"
-#include "portal/portal.hpp"
-#include "quantify/cuains/cuains.hpp"
 #include "tests/e2e/day.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -89,8 +88,8 @@ class Day : public ::testing::Test {
     sample::write_installation(dir.path());
     before = read_files(st.data_dir());
     st.clock().date = kClockDate;
-    st.add_outside_stand_ins();
-    st.add_program(kPortal, [](plat::Runtime& rt) { portal::run(rt); });
+    testsupport::add_outside_stand_ins(st);
+    testsupport::add_system_programs(st);
     st.add_program(kMenu, [this](plat::Runtime& rt) {
       menu_found.push_back(st.page());
       menu::run(rt, menu::menupr_build());
@@ -101,7 +100,6 @@ class Day : public ::testing::Test {
       st.clock().date = kLaterDate;
       capvta::run(rt);
     });
-    st.add_program(kCuains, [](plat::Runtime& rt) { cuains::run(rt); });
   }
 
   plat::testing::RunOutcome run_day() {

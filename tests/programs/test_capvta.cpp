@@ -10,6 +10,7 @@
 #include "common/records.hpp"
 #include "platform/testing/station.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -91,7 +92,7 @@ class CapvtaTest : public ::testing::Test {
   void SetUp() override {
     testsupport::write_fixture_install(st.data_dir(), options());
     st.add_program("CAPVTA", capvta::run);
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
 
     // Titles: records 1-68 only, so centre 9 lies beyond the end of the file; centre 4 blank.
     const char* titles[] = {"COMEDOR", "BAR", "TERRAZA", "", "SALON", "ALBERCA", "EVENTOS", "CAFETERIA"};

@@ -24,6 +24,7 @@
 #include "common/records_quantify.hpp"
 #include "plat/numfmt.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -290,7 +291,7 @@ struct CuainsStation {
   testsupport::TempDir dir;
   plat::testing::Station st{dir.path()};
   explicit CuainsStation(cuains::RunOptions options = {}) {
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
     st.add_program("CUAINS", [options](plat::Runtime& rt) { cuains::run(rt, options); });
   }
   fs::path data(const std::string& name) const { return st.data_dir() / name; }

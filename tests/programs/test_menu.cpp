@@ -18,6 +18,7 @@
 #include "menu/menu_kit.hpp"
 #include "platform/testing/station.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -41,7 +42,14 @@ std::vector<int> lit_rows(const plat::VideoPage& p, int first_row, int count, in
   return rows;
 }
 
-const Strings kWorkingPrograms = {"INICDC", "CAPVTA", "CUAINS", "VTACDC", "CONALM", "FORCAP", "REGKDX", "PARAMS"};
+// The working programs the menu starts: those with an access password of their own.
+Strings working_programs() {
+  Strings r;
+  for (const auto& p : common::kPrograms)
+    if (p.password_record != 0 && p.password_record != common::pswrec::kMenu) r.emplace_back(p.name);
+  return r;
+}
+const Strings kWorkingPrograms = working_programs();
 
 std::string folder(const std::string& p) { return "\\PORTAL2\\" + p; }
 const std::string kAvisok = "\\VRNKMN2\\AVISOK";
@@ -49,7 +57,7 @@ const std::string kAvisok = "\\VRNKMN2\\AVISOK";
 class MenuTest : public ::testing::Test {
  protected:
   MenuTest() {
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
     st.add_program(folder("MENUPR"), [](plat::Runtime& rt) { menu::run(rt, menu::menupr_build()); });
     st.add_program(folder("MENUPR2"), [](plat::Runtime& rt) { menu::run(rt, menu::menupr2_build()); });
     st.add_program(folder("MENUPR4"), [](plat::Runtime& rt) { menu::run(rt, menu::menupr4_build()); });
@@ -251,7 +259,7 @@ TEST_F(MenuTest, EveryWayToStartAProgram) {
     SCOPED_TRACE(c.keys);
     testsupport::TempDir d;
     plat::testing::Station station(d.path());
-    station.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(station);
     station.add_program(folder("MENUPR"), [](plat::Runtime& rt) { menu::run(rt, menu::menupr_build()); });
     for (const auto& p : kWorkingPrograms) station.add_program(folder(p), [](plat::Runtime&) {});
     testsupport::write_fixture_install(station.data_dir());

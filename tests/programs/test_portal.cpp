@@ -16,6 +16,7 @@
 #include "portal/portal.hpp"
 #include "portal/title_screens.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -105,7 +106,7 @@ std::string first_difference(const std::string& a, const std::string& b) {
 class PortalTest : public ::testing::Test {
  protected:
   PortalTest() {
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
     st.add_program("PORTAL", [](plat::Runtime& rt) { portal::run(rt); });
     // The menu's stand-in notes what the entry program left for it.
     st.add_program(kMenu, [this](plat::Runtime&) { flag_at_menu = flag(); });
@@ -237,7 +238,7 @@ TEST_F(PortalTest, SystemPasswordTwoTries) {
     SCOPED_TRACE(c.keys);
     testsupport::TempDir d;
     plat::testing::Station s(d.path());
-    s.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(s);
     s.add_program("PORTAL", [](plat::Runtime& rt) { portal::run(rt); });
     s.add_program(kMenu, [](plat::Runtime&) {});
     testsupport::write_fixture_install(s.data_dir());

@@ -12,6 +12,7 @@
 
 #include "catalogue.hpp"
 #include "common/records_quantify.hpp"
+#include "outside/outside_programs.hpp"
 #include "plat/dos_paths.hpp"
 
 namespace sample {
@@ -38,21 +39,10 @@ constexpr std::string_view kCentreTitles[9] = {"RESTAURANTE", "BAR",       "TERR
                                                "BANQUETES",   "ROOM SERVICE", "CAFETERIA",
                                                "LOBBY BAR",   "ALBERCA",   "COMEDOR EMPLEADOS"};
 
-struct ProgramPassword {
-  int record;
-  std::string_view program;
-  std::string_view password;  // with --passwords
-};
 // With passwords set, each program's is the first five letters of its name: easy to look up
-// for whoever tries the installation, and different for every program.
-constexpr ProgramPassword kProgramPasswords[] = {
-    {common::pswrec::kMenu, "MENUPR", "MENUP"},   {common::pswrec::kInicdc, "INICDC", "INICD"},
-    {common::pswrec::kCapvta, "CAPVTA", "CAPVT"}, {common::pswrec::kCuains, "CUAINS", "CUAIN"},
-    {common::pswrec::kVtacdc, "VTACDC", "VTACD"}, {common::pswrec::kConalm, "CONALM", "CONAL"},
-    {common::pswrec::kForcap, "FORCAP", "FORCA"}, {common::pswrec::kRegkdx, "REGKDX", "REGKD"},
-    {common::pswrec::kParams, "PARAMS", "PARAM"},
-};
-constexpr int kPasswordRecords = common::pswrec::kParams;
+// for whoever tries the installation, and different for every program. The three menu builds
+// share the record of the first.
+constexpr std::string_view password_with_passwords(std::string_view program) { return program.substr(0, 5); }
 
 // The colour settings of the installation, copied on by the entry program and read by nobody:
 // foreground and background of the screen, labels, values, fields, status line, boxes.
@@ -127,12 +117,15 @@ void write_access_passwords(const Names& names, const Options& o, Summary& s) {
   RecordWriter w(names(common::kAccessPasswordsName), common::AccessPasswordRecord::kLength);
   const std::string none(5, ' ');
   std::map<int, std::string> set;
-  for (const auto& p : kProgramPasswords) {
-    set[p.record] = o.passwords ? std::string(p.password) : none;
-    s.access_passwords.push_back(AccessPassword{p.record, std::string(p.program), set[p.record]});
+  int last_record = 0;
+  for (const auto& p : common::kPrograms) {
+    if (p.password_record == 0 || set.count(p.password_record)) continue;
+    set[p.password_record] = o.passwords ? std::string(password_with_passwords(p.name)) : none;
+    s.access_passwords.push_back(AccessPassword{p.password_record, std::string(p.name), set[p.password_record]});
+    last_record = std::max(last_record, p.password_record);
   }
   // The other records belong to the suite's other modules; none of them asks a password here.
-  for (int rec = 1; rec <= kPasswordRecords; ++rec) {
+  for (int rec = 1; rec <= last_record; ++rec) {
     common::AccessPasswordRecord r(w.fresh());
     auto it = set.find(rec);
     r.set_access_password(it == set.end() ? none : it->second);
@@ -559,42 +552,33 @@ Summary write_installation(const fs::path& root, const Options& options) {
 }
 
 ProgramsInstalled install_programs(const fs::path& root, const fs::path& bin_dir) {
-  struct Place {
-    std::string_view folder, name;
-  };
-  static constexpr std::string_view kPrograms[] = {"PORTAL", "MENUPR", "MENUPR2", "MENUPR4", "INICDC",
-                                                   "CAPVTA", "CUAINS", "VTACDC",  "CONALM",  "FORCAP",
-                                                   "REGKDX", "PARAMS", "AVIBAK"};
-  static constexpr Place kOutside[] = {
-      {"ZIVEDI2", "KARINV"}, {"VRNKMN2", "PUENTE"}, {"VRNKMN2", "AVISOK"}, {"VRNKMN2", "QUIRN2"}, {"VRNKMN2", "QUIRN4"}};
-
   ProgramsInstalled r;
-  for (auto f : {"PORTAL2", "VRNKMN2", "ZIVEDI2"}) fs::create_directories(root / f);
   std::error_code ec;
-  for (auto p : kPrograms) {
-    fs::path from = bin_dir / p;
-    std::string dos = "\\PORTAL2\\" + std::string(p);
+  for (const auto& p : common::kPrograms) {
+    fs::path from = bin_dir / p.name;
+    std::string dos(p.dos_name);
+    const fs::path folder = root / p.folder.substr(1);
+    fs::create_directories(folder);
     if (!fs::is_regular_file(from, ec)) {
       r.missing.push_back(dos);
       continue;
     }
-    replace_file(from, root / "PORTAL2" / p, false);
+    replace_file(from, folder / p.name, false);
     r.installed.push_back(dos);
   }
-  fs::path outside = bin_dir / "OUTSIDE";
+  const fs::path stand_in = bin_dir / "OUTSIDE";
   fs::path first;
-  for (const auto& o : kOutside) {
-    std::string dos = o.folder == "VRNKMN2" && (o.name == "QUIRN2" || o.name == "QUIRN4")
-                          ? std::string(o.name)
-                          : "\\" + std::string(o.folder) + "\\" + std::string(o.name);
-    if (!fs::is_regular_file(outside, ec)) {
+  for (const auto& o : outside::kOutsidePrograms) {
+    std::string dos(o.started_as);
+    fs::create_directories(root / o.folder);
+    if (!fs::is_regular_file(stand_in, ec)) {
       r.missing.push_back(dos);
       continue;
     }
     fs::path to = root / o.folder / o.name;
     // One copy of the stand-in, the other names linked to it.
     if (first.empty()) {
-      replace_file(outside, to, false);
+      replace_file(stand_in, to, false);
       first = to;
     } else {
       replace_file(first, to, true);

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/programs.hpp"
 #include "plat/fields.hpp"
 
 namespace common {
@@ -47,19 +48,6 @@ constexpr std::string_view kAccessPasswordsName = "PSWACC.KMN";
 constexpr std::string_view kColoursName = "COLORS.KMN";
 constexpr std::string_view kInterfaceDateName = "FECHQRN.KMN";
 constexpr std::string_view kProcessFlagsName = "VRNCRT.GRL";
-
-// Each program's record in "PSWACC.KMN".
-namespace pswrec {
-constexpr int kMenu = 6;
-constexpr int kInicdc = 242;
-constexpr int kCapvta = 243;
-constexpr int kCuains = 244;
-constexpr int kVtacdc = 245;
-constexpr int kConalm = 246;
-constexpr int kForcap = 247;
-constexpr int kRegkdx = 248;
-constexpr int kParams = 249;
-}  // namespace pswrec
 
 // ---------------------------------------------------------------------------------------------
 // Key code T GG NNNN.
