@@ -13,6 +13,7 @@ namespace cuains {
 using common::fileno::kConcepts;
 using common::fileno::kConsumption;
 using common::fileno::kDataFileList;
+using common::fileno::kExport;
 using common::fileno::kIngredients;
 using common::fileno::kLocations;
 using common::fileno::kParameters;
@@ -115,12 +116,11 @@ void Cuains::read_parameters() {
   const std::string name = c.company_name();
   // An all-blank name stays as it is: the header centres its 35 blanks.
   company_name = plat::rtrim(name).empty() ? name : plat::rtrim(name);
-  common::set_dimensions(*this, c.dimensions());
+  dimensions = c.dimensions();
   report_unit_ = c.report_unit();
   include_waste_ = c.include_waste();
-  dims_ = common::dimensions_of(*this);
-  n_ing_ = common::ingredient_slot_count(dims_);
-  n_con_ = common::concept_slot_count(dims_);
+  n_ing_ = common::ingredient_slot_count(dimensions);
+  n_con_ = common::concept_slot_count(dimensions);
 }
 
 void Cuains::show_status(std::string_view text) {
@@ -196,10 +196,10 @@ void Cuains::open_export() {
   // Opened, closed, deleted and opened again: whatever an earlier run or another program left
   // under the name, the export starts empty.
   export_name_ = common::cua_csv_file_name(ingredient_file_name);
-  rt.seq.open_output(kExportFile, export_name_);
-  rt.seq.close(kExportFile);
+  rt.seq.open_output(kExport, export_name_);
+  rt.seq.close(kExport);
   rt.files.kill(export_name_);
-  rt.seq.open_output(kExportFile, export_name_);
+  rt.seq.open_output(kExport, export_name_);
   const std::string today = run_day_ + "-" + run_month_name_ + "-" + run_year_;
   write_export(common::cua_title_row(today));
   write_export(common::cua_company_row(company_name));
@@ -207,7 +207,7 @@ void Cuains::open_export() {
   write_export(common::cua_column_names_row());
 }
 
-void Cuains::write_export(const std::string& bytes) { rt.seq.write(kExportFile, bytes); }
+void Cuains::write_export(const std::string& bytes) { rt.seq.write(kExport, bytes); }
 
 void Cuains::reset_current_consumption() {
   for (long long i = 1; i <= (long long)n_ing_; ++i) {

@@ -61,7 +61,7 @@ class CodesTest : public ::testing::Test {
         return plat::TrapAction::End;
       });
       Context cx(rt);
-      set_dimensions(cx, test_dimensions());
+      cx.dimensions = test_dimensions();
       for (auto [no, name, len] : {std::tuple{fileno::kIngredients, "INS001.ALM", 123},
                                    std::tuple{fileno::kType4, "SR4001.ALM", 270},
                                    std::tuple{fileno::kConcepts, "CPT001.ALM", 673},

@@ -94,8 +94,8 @@ class LookupTest : public ::testing::Test {
     st.add_program("LOOKUP", [this, uses, between](plat::Runtime& rt) {
       common::Context cx(rt);
       cx.ingredient_file_name = ingredient_file_name;
-      cx.concept_groups = groups_;
-      cx.concept_per_group = per_group_;
+      cx.dimensions.concept_groups = groups_;
+      cx.dimensions.concept_per_group = per_group_;
       cx.lookup_code = "KEPT000";
       rt.files.open(common::fileno::kConcepts, "C:CON001.DAT", ConceptRecord::kLength);
       for (int r = 1; r <= 25; ++r) {
@@ -254,8 +254,8 @@ TEST_F(LookupTest, TheBuildShowsItsProgressAndListsNoSlotBeyondTheEndOfTheConcep
   st.add_program("BUILD", [&](plat::Runtime& rt) {
     common::Context cx(rt);
     cx.ingredient_file_name = ingredient_file_name;
-    cx.concept_groups = groups_;
-    cx.concept_per_group = per_group_;
+    cx.dimensions.concept_groups = groups_;
+    cx.dimensions.concept_per_group = per_group_;
     rt.files.open(common::fileno::kConcepts, "C:CON001.DAT", ConceptRecord::kLength);
     common::build_concept_index(cx);
     common::sort_concept_index(cx);

@@ -99,11 +99,11 @@ TEST_F(StartupTest, HandOffIsTakenIntoTheContextAndTheSixDataFilesOpened) {
     EXPECT_EQ(w.company_name, "BAR LUNA");
     EXPECT_EQ(w.company_name_length, 8);
     EXPECT_EQ(w.parameters_record_number, 1);
-    EXPECT_EQ(w.raw_material_groups, 2);
-    EXPECT_EQ(w.raw_material_per_group, 10);
-    EXPECT_EQ(w.concept_groups, 2);
-    EXPECT_EQ(w.concept_per_group, 10);
-    EXPECT_EQ(w.type5_per_group, 5);
+    EXPECT_EQ(w.dimensions.raw_material_groups, 2);
+    EXPECT_EQ(w.dimensions.raw_material_per_group, 10);
+    EXPECT_EQ(w.dimensions.concept_groups, 2);
+    EXPECT_EQ(w.dimensions.concept_per_group, 10);
+    EXPECT_EQ(w.dimensions.type5_per_group, 5);
     EXPECT_EQ(w.today_day + w.today_month_name + w.today_year, "07May99");
     EXPECT_EQ(w.today_date, "990612");
     EXPECT_EQ(w.ingredient_file_name, "ARINSRST.DAT");
