@@ -13,6 +13,8 @@
 #include "platform/testing/station.hpp"
 #include "tests/support/fixture_install.hpp"
 #include "tests/support/hosted_programs.hpp"
+#include "tests/support/program_rig.hpp"
+#include "tests/support/screen_matchers.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -52,13 +54,7 @@ class StartupTest : public ::testing::Test {
 
   // Runs `body` as the program "PRUEBA"; `reached_end` tells whether it ran to its last line.
   plat::testing::RunOutcome run(const std::function<void(Working&)>& body) {
-    reached_end = false;
-    st.add_program("PRUEBA", [this, body](plat::Runtime& rt) {
-      Working w(rt);
-      body(w);
-      reached_end = true;
-    });
-    return st.run("PRUEBA");
+    return testsupport::run_as_program<Working>(st, body, &reached_end);
   }
 
   // Something on the screen, so that "the same as before" means something.
@@ -282,11 +278,11 @@ TEST_F(StartupTest, PasswordBoxAsTheUserSeesIt) {
   });
   ASSERT_EQ(keys.seen.size(), 5u);
   const plat::VideoPage& p = keys.seen[0];
-  EXPECT_EQ(text_at(p, 6, 57, 22), "\xDA" + std::string(20, '\xC4') + "\xBF");
+  EXPECT_EQ(text_at(p, 6, 57, 22), testsupport::box_top(20));
   EXPECT_EQ(text_at(p, 7, 57, 22), "\xB3" + std::string(20, ' ') + "\xB3");
   EXPECT_EQ(text_at(p, 8, 57, 22), "\xB3 Clave de acceso:   \xB3");
   EXPECT_EQ(text_at(p, 9, 57, 22), "\xB3" + std::string(20, ' ') + "\xB3");
-  EXPECT_EQ(text_at(p, 10, 57, 22), "\xC0" + std::string(20, '\xC4') + "\xD9");
+  EXPECT_EQ(text_at(p, 10, 57, 22), testsupport::box_bottom(20));
   const uint8_t white_on_grey = plat::attr_of(15, 7), black_on_grey = plat::attr_of(0, 7);
   EXPECT_EQ(p.at(6, 57).attr, white_on_grey);
   EXPECT_EQ(p.at(6, 78).attr, white_on_grey);  // the top right corner is not redrawn

@@ -17,8 +17,10 @@
 #include "menu/menu_builds.hpp"
 #include "menu/menu_kit.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/attributes.hpp"
 #include "tests/support/fixture_install.hpp"
 #include "tests/support/hosted_programs.hpp"
+#include "tests/support/screen_matchers.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -30,7 +32,7 @@ using plat::testing::WatchingKeys;
 
 namespace {
 
-constexpr uint8_t kWhiteOnGrey = 0x7F, kBlackOnGrey = 0x70, kWhiteOnBlue = 0x1F, kGreyOnGrey = 0x77;
+using namespace testsupport::attr;
 
 uint8_t attr(const plat::VideoPage& p, int row, int col) { return p.at(row, col).attr; }
 
@@ -131,7 +133,7 @@ TEST_F(MenuTest, MainMenuScreenAsTheUserSeesIt) {
   EXPECT_EQ(text_at(p, 2, 3, 11), "07-May-1999");
 
   // The main menu's box from column 10 to 34, entry 1 lit, the entries padded to 23 columns.
-  EXPECT_EQ(text_at(p, 8, 10, 25), "\xDA" + std::string(23, '\xC4') + "\xBF");
+  EXPECT_EQ(text_at(p, 8, 10, 25), testsupport::box_top(23));
   EXPECT_EQ(attr(p, 8, 10), kWhiteOnGrey);
   EXPECT_EQ(text_at(p, 9, 11, 23), " 1) Iniciar CDC        ");
   EXPECT_EQ(attr(p, 9, 11), kWhiteOnBlue);
@@ -184,7 +186,7 @@ TEST_F(MenuTest, SubMenusDrawnOverTheMainMenu) {
   run_menu("4{Esc}5{Down}{Esc}{Esc}");
   ASSERT_EQ(watch.seen.size(), 6u);
   const auto& reports = watch.seen[1];
-  EXPECT_EQ(text_at(reports, 13, 31, 35), "\xDA" + std::string(33, '\xC4') + "\xBF");
+  EXPECT_EQ(text_at(reports, 13, 31, 35), testsupport::box_top(33));
   EXPECT_EQ(text_at(reports, 14, 32, 33), " 1) Ventas por centro de consumo ");
   EXPECT_EQ(attr(reports, 14, 32), kWhiteOnBlue);
   EXPECT_EQ(text_at(reports, 15, 32, 33), " 2) Consumos por almacen" + std::string(9, ' '));
