@@ -66,7 +66,7 @@ void Cuains::quantify_ingredients() {
   open_files();
   read_parameters();
   rt.files.close(kDataFileList);
-  if (!common::dimensions_addressable(dims_)) {
+  if (!common::dimensions_addressable(dimensions)) {
     // Refused before anything is written: the passes would grow the files to records that no
     // code names (dimensions of 32767 meant gigabytes of consumption file).
     status_message = "DIMENSIONES INVALIDAS: MAXIMO 99 GRUPOS Y 9999 CODIGOS POR GRUPO";
