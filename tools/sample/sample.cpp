@@ -48,14 +48,18 @@ constexpr std::string_view password_with_passwords(std::string_view program) { r
 // foreground and background of the screen, labels, values, fields, status line, boxes.
 constexpr std::string_view kColourSettings = "0700000715071501161500070407150700000000";
 
-// Appends fixed-length records to a new file.
+// Appends fixed-length records to a new file. close() reports a failed write (a full disk shows
+// only when the last bytes go out); the destructor never throws: it only closes a writer that
+// an exception left open, whose file is incomplete anyway.
 class RecordWriter {
  public:
   RecordWriter(const fs::path& path, int length) : path_(path), buf_(size_t(length)) {
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (!out_) throw std::runtime_error("cannot write " + path.string());
   }
-  ~RecordWriter() { close(); }
+  ~RecordWriter() {
+    if (out_.is_open()) out_.close();
+  }
   RecordWriter(const RecordWriter&) = delete;
   RecordWriter& operator=(const RecordWriter&) = delete;
 
@@ -111,6 +115,7 @@ void write_data_file_list(const Names& names) {
   r.set_parameters_file_name(kParametersFile);
   r.set_type5_file_name(kType5File);
   w.write();
+  w.close();
 }
 
 void write_access_passwords(const Names& names, const Options& o, Summary& s) {
@@ -131,6 +136,7 @@ void write_access_passwords(const Names& names, const Options& o, Summary& s) {
     r.set_access_password(it == set.end() ? none : it->second);
     w.write();
   }
+  w.close();
 }
 
 void write_small_control_files(const Names& names) {
@@ -139,6 +145,7 @@ void write_small_control_files(const Names& names) {
     common::ColourRecord r(w.fresh());
     r.set_colour_settings(kColourSettings);
     w.write();
+    w.close();
   }
   {
     RecordWriter w(names(common::kInterfaceDateName), common::InterfaceDateRecord::kLength);
@@ -148,6 +155,7 @@ void write_small_control_files(const Names& names) {
     r.set_today_month_name(kTodayMonthName);
     r.set_today_year(kTodayDate.substr(0, 2));
     w.write();
+    w.close();
   }
   {
     // "0": the next start of the entry program signs on in full.
@@ -155,12 +163,14 @@ void write_small_control_files(const Names& names) {
     common::SystemStateRecord r(w.fresh());
     r.set_system_state('0');
     w.write();
+    w.close();
   }
   {
     // The flags shared with the inventory module: the whole record is the flag string.
     RecordWriter w(names(common::kProcessFlagsName), common::ProcessFlagsRecord::kLength);
     w.fresh('0');
     w.write();
+    w.close();
   }
 }
 
@@ -188,6 +198,7 @@ void write_control_record(const Names& names, const Catalogue& cat) {
   r.set_plu_iva_pct(15.0f);
   r.set_report_flags("1111000000");
   w.write();
+  w.close();
 }
 
 // The block of a code type in its file: record n holds the code whose slot is n.
@@ -231,6 +242,7 @@ void write_ingredients(const Names& names, const Catalogue& cat) {
     }
     w.write();
   }
+  w.close();
 }
 
 void write_subrecipes(const Names& names, std::string_view file, const std::vector<detail::SubRecipe>& list,
@@ -254,6 +266,7 @@ void write_subrecipes(const Names& names, std::string_view file, const std::vect
     }
     w.write();
   }
+  w.close();
 }
 
 // Random sales of the seed, the same for every run of it: 1 to 24 of each concept in each centre.
@@ -321,6 +334,8 @@ void write_concepts_and_sales(const Names& names, const Catalogue& cat, const Op
     concepts.write();
     lcc.write();
   }
+  lcc.close();
+  concepts.close();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -338,6 +353,7 @@ void write_titles(const Names& names, Summary& s) {
     }
     w.write();
   }
+  w.close();
 }
 
 // The consumption file at the start of a period: nothing consumed, this month or before.
@@ -351,6 +367,7 @@ void write_consumption(const Names& names, const Catalogue& cat) {
     }
     w.write();
   }
+  w.close();
 }
 
 // The location file, zeroed as the centre initialisation leaves it.
@@ -365,6 +382,7 @@ void write_locations(const Names& names, const Catalogue& cat) {
     }
     w.write();
   }
+  w.close();
 }
 
 // The PLU file: record k holds the concept of PLU k.
@@ -377,6 +395,7 @@ void write_plus(const Names& names, const Catalogue& cat) {
     r.set_key_code(c.code);
     w.write();
   }
+  w.close();
 }
 
 // A file that the programs open with its layout but whose records no program of the system
@@ -417,6 +436,7 @@ void write_hand_off(const Names& names, const Catalogue& cat) {
   r.set_today_date(kTodayDate);
   r.set_filler(std::string(30, ' '));
   w.write();
+  w.close();
 }
 
 void count(const Catalogue& cat, Summary& s) {

@@ -53,7 +53,6 @@ class Screen {
 
  private:
   void put_glyph(uint8_t ch);
-  void changed() { ++m_.page->generation; }
   Machine& m_;
   uint8_t attr_ = 0x07;
 };
