@@ -13,8 +13,9 @@ std::string upper_name(const std::filesystem::path& p) {
 
 class FaultyFile : public OpenFile {
  public:
-  FaultyFile(FaultyFileSystem& disks, std::filesystem::path p, std::unique_ptr<OpenFile> below)
-      : disks_(disks), path_(std::move(p)), below_(std::move(below)) {}
+  FaultyFile(FaultyFileSystem& disks, std::filesystem::path p, std::unique_ptr<OpenFile> below, bool append,
+             std::filesystem::path real)
+      : disks_(disks), path_(std::move(p)), below_(std::move(below)), append_(append), real_(std::move(real)) {}
 
   int read_at(uint64_t offset, std::span<uint8_t> out, size_t& got) override {
     got = 0;
@@ -23,7 +24,10 @@ class FaultyFile : public OpenFile {
   }
   int write_at(uint64_t offset, std::span<const uint8_t> bytes) override {
     if (int e = disks_.check(FileOp::Write, path_)) return e;
-    return below_->write_at(offset, bytes);
+    if (int e = below_->write_at(offset, bytes)) return e;
+    if (disks_.keep_journal)
+      disks_.journal.push_back({real_, append_ ? Written::kAtTheEnd : offset, std::string(bytes.begin(), bytes.end())});
+    return 0;
   }
   int size(uint64_t& out) override { return below_->size(out); }
   int sync() override {
@@ -42,8 +46,10 @@ class FaultyFile : public OpenFile {
 
  private:
   FaultyFileSystem& disks_;
-  std::filesystem::path path_;
+  std::filesystem::path path_;  // the name faults and counts go by
   std::unique_ptr<OpenFile> below_;
+  bool append_;
+  std::filesystem::path real_;  // the file written
 };
 
 }  // namespace
@@ -71,7 +77,8 @@ int FaultyFileSystem::open(const std::filesystem::path& p, OpenHow how, std::uni
   if (int e = check(FileOp::Open, p)) return e;
   std::unique_ptr<OpenFile> f;
   if (int e = below_.open(p, how, f)) return e;
-  out = std::make_unique<FaultyFile>(*this, p, std::move(f));
+  if (keep_journal && how == OpenHow::Truncate) journal.push_back({p, 0, {}, true});
+  out = std::make_unique<FaultyFile>(*this, p, std::move(f), how == OpenHow::Append, p);
   return 0;
 }
 
@@ -81,7 +88,7 @@ int FaultyFileSystem::create_new(const std::filesystem::path& p, const std::file
   if (int e = check(FileOp::Create, like)) return e;
   std::unique_ptr<OpenFile> f;
   if (int e = below_.create_new(p, like, f)) return e;
-  out = std::make_unique<FaultyFile>(*this, like, std::move(f));
+  out = std::make_unique<FaultyFile>(*this, like, std::move(f), false, p);
   return 0;
 }
 

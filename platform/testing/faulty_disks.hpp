@@ -4,6 +4,7 @@
 // what the files hold afterwards. A failed access changes nothing on the disks below. A work
 // file made beside a file (create_new) counts as that file, a rename as the file replaced.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,9 +26,24 @@ struct Fault {
   int times = 1;  // ...and the ones after it up to this many in all (0: every one from then on)
 };
 
+// A change that reached the disks below: bytes written at an offset (kAtTheEnd: appended), or
+// a file emptied by its open.
+struct Written {
+  static constexpr uint64_t kAtTheEnd = UINT64_MAX;
+  std::filesystem::path file;
+  uint64_t offset = 0;
+  std::string bytes;
+  bool emptied = false;
+};
+
 class FaultyFileSystem : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& below) : below_(below) {}
+
+  // When set, every write and emptying that goes through is kept in `journal`, in order: what
+  // the files held at any moment of a run follows from what they held before it.
+  bool keep_journal = false;
+  std::vector<Written> journal;
 
   void add(Fault f) { faults_.push_back({std::move(f), 0}); }
   // Accesses of this kind to the file so far, failed ones included.
