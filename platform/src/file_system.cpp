@@ -49,10 +49,6 @@ struct flock range_lock(short type, ByteRange r) {
   return fl;
 }
 
-bool overlap(ByteRange a, ByteRange b) {
-  return a.offset < b.offset + b.length && b.offset < a.offset + a.length;
-}
-
 class PosixFile : public OpenFile {
  public:
   // stream: the bytes go to the end of the file or to a device, which need not be seekable.
@@ -157,7 +153,7 @@ class PosixFile : public OpenFile {
   // sorted by offset and never overlap.
   std::vector<Held>::iterator first_from(uint64_t offset) {
     return std::lower_bound(held_.begin(), held_.end(), offset,
-                            [](const Held& h, uint64_t o) { return h.range.offset + h.range.length <= o; });
+                            [](const Held& h, uint64_t o) { return h.range.end() <= o; });
   }
 
   // True when one lock this open holds covers the whole range and already keeps out every lock
@@ -166,8 +162,8 @@ class PosixFile : public OpenFile {
   bool holds(ByteRange r, bool for_write) {
     if (held_.empty() || !owner_ || *owner_ == 0) return false;
     auto it = first_from(r.offset);
-    return it != held_.end() && it->range.offset <= r.offset &&
-           it->range.offset + it->range.length >= r.offset + r.length && (it->exclusive || !for_write);
+    return it != held_.end() && it->range.offset <= r.offset && it->range.end() >= r.end() &&
+           (it->exclusive || !for_write);
   }
 
   void remember(ByteRange r, bool exclusive) {
@@ -183,7 +179,7 @@ class PosixFile : public OpenFile {
   void forget(ByteRange r) {
     auto it = first_from(r.offset);
     auto end = it;
-    while (end != held_.end() && overlap(end->range, r)) ++end;
+    while (end != held_.end() && end->range.overlaps(r)) ++end;
     held_.erase(it, end);
   }
 

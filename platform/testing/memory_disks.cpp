@@ -19,8 +19,6 @@ std::string key_of(const std::filesystem::path& p) {
 
 std::string parent_of(const std::string& key) { return std::filesystem::path(key).parent_path().string(); }
 
-bool overlap(ByteRange a, ByteRange b) { return a.offset < b.offset + b.length && b.offset < a.offset + a.length; }
-
 }  // namespace
 
 struct MemoryFileSystem::Node {
@@ -37,13 +35,12 @@ struct MemoryFileSystem::Node {
   void cut(const void* owner, ByteRange r) {
     std::vector<Lock> kept;
     for (const Lock& l : locks) {
-      if (l.owner != owner || !overlap(l.range, r)) {
+      if (l.owner != owner || !l.range.overlaps(r)) {
         kept.push_back(l);
         continue;
       }
       if (l.range.offset < r.offset) kept.push_back({owner, {l.range.offset, r.offset - l.range.offset}, l.exclusive});
-      const uint64_t end = l.range.offset + l.range.length, cut_end = r.offset + r.length;
-      if (end > cut_end) kept.push_back({owner, {cut_end, end - cut_end}, l.exclusive});
+      if (l.range.end() > r.end()) kept.push_back({owner, {r.end(), l.range.length == 0 ? 0 : l.range.end() - r.end()}, l.exclusive});
     }
     locks = std::move(kept);
   }
@@ -51,7 +48,7 @@ struct MemoryFileSystem::Node {
   // Another open's lock over the range that refuses an access (or lock) of this kind.
   bool refused(const void* owner, ByteRange r, bool exclusive) const {
     return std::any_of(locks.begin(), locks.end(), [&](const Lock& l) {
-      return l.owner != owner && overlap(l.range, r) && (l.exclusive || exclusive);
+      return l.owner != owner && l.range.overlaps(r) && (l.exclusive || exclusive);
     });
   }
 };
@@ -62,7 +59,7 @@ class MemoryFile : public OpenFile {
  public:
   MemoryFile(std::shared_ptr<MemoryFileSystem::Node> node, bool readable, bool writable, bool append)
       : node_(std::move(node)), readable_(readable), writable_(writable), append_(append) {}
-  ~MemoryFile() override { node_->cut(this, {0, UINT64_MAX}); }
+  ~MemoryFile() override { node_->cut(this, {0, 0}); }
 
   int read_at(uint64_t offset, std::span<uint8_t> out, size_t& got) override {
     got = 0;

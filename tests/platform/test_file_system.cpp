@@ -194,6 +194,15 @@ TEST_P(BothDisks, LocksOverRangesRefuseOtherOpensOnly) {
   r.reset();
   EXPECT_FALSE(b->locked_by_other({0, 16}, LockKind::Shared));
   EXPECT_FALSE(b->locked_by_other({12, 4}, LockKind::Exclusive));
+  // A lock of the whole file reaches past its end, and its release from the middle on keeps
+  // the start.
+  ASSERT_EQ(b->lock({0, 0}, LockKind::Exclusive), 0);
+  auto c = open("K.DAT", OpenHow::Update);
+  EXPECT_TRUE(c->locked_by_other({1000, 4}, LockKind::Shared));
+  EXPECT_EQ(c->lock({0, 0}, LockKind::Shared), err::kPermissionDenied);
+  ASSERT_EQ(b->unlock({8, 0}), 0);
+  EXPECT_FALSE(c->locked_by_other({1000, 4}, LockKind::Exclusive));
+  EXPECT_TRUE(c->locked_by_other({4, 4}, LockKind::Shared));
 }
 
 // The record files of a program run on either disks alike.

@@ -15,10 +15,13 @@
 
 namespace plat {
 
-// Bytes [offset, offset + length) of a file.
+// Bytes [offset, offset + length) of a file; a length of 0 reaches to the end of the file,
+// however far it grows (a lock of a whole file is {0, 0}).
 struct ByteRange {
   uint64_t offset = 0;
   uint64_t length = 0;
+  uint64_t end() const { return length == 0 ? UINT64_MAX : offset + length; }
+  bool overlaps(ByteRange o) const { return offset < o.end() && o.offset < end(); }
 };
 
 enum class LockKind {
