@@ -1,10 +1,11 @@
 // Random files of fixed-length records, numbered from 1, with single-record locks, over the
 // machine's file-system port (file_system.hpp).
 //
-// Locks are open-file-description locks: classic POSIX locks would vanish when any other
-// descriptor of the same file is closed in the process. Linux locks are advisory, so a read or
-// write of a record that another open holds locked is refused here with error 70, as the old
-// platform refused it: the port's lock test of the record's bytes comes before each access.
+// On the computer's disks locks are open-file-description locks: classic POSIX locks would
+// vanish when any other descriptor of the same file is closed in the process. Linux locks are
+// advisory, so a read or write of a record that another open holds locked is refused here with
+// error 70, as the old platform refused it: the port's lock test of the record's bytes comes
+// before each access.
 #pragma once
 #include <array>
 #include <cstdint>
