@@ -47,6 +47,8 @@ struct SharedBlock {
   // another finds the terminal raw already; it must still give back these at the end.
   termios original_modes;
   uint32_t modes_known;
+  // The session's private work folder, made by its first program and removed at its end.
+  char work_folder[512];
 };
 
 SharedBlock* attach_or_create(bool& created) {
@@ -226,8 +228,10 @@ struct Session {
   Machine machine;
   std::string leave_sequence;
 
+  ~Session();
   // 0, or the exit status with the message already given.
   int setup(const std::string& program);
+  bool make_work_folder(std::string& why);
   void end_session(const std::optional<RuntimeError>& error, const std::string& program);
   void dump_screen();
 };
@@ -236,12 +240,19 @@ int Session::setup(const std::string& program) {
   std::error_code ec;
   auto cwd = std::filesystem::current_path(ec);
   std::string why;
-  auto c = MachineConfig::find_and_load(cwd, why);
+  auto c = MachineConfig::load_for(cwd, why);
   if (!c) {
     std::cerr << program << ": " << why << "\n";
     return 2;
   }
   cfg = *c;
+  // Checked before anything is made: a drive outside the installation would have files created
+  // there, and a current folder outside every drive would silently become a drive's root.
+  why = folder_layout_refusal(cfg, cwd);
+  if (!why.empty()) {
+    std::cerr << program << ": " << why << "\n";
+    return 2;
+  }
   bool created = false;
   block = attach_or_create(created);
   if (!block) {
@@ -249,6 +260,10 @@ int Session::setup(const std::string& program) {
     return 2;
   }
   owner = block->owner == getpid();
+  if (created && !make_work_folder(why)) {
+    std::cerr << program << ": " << why << "\n";
+    return 2;
+  }
   log = std::make_unique<EventLog>(cfg.log_file.empty() ? std::filesystem::path() : cfg.in_install(cfg.log_file));
 
   bool render = cfg.render != "none";
@@ -314,7 +329,7 @@ int Session::setup(const std::string& program) {
       cur_drive = letter;
     }
   }
-  machine.paths = std::make_unique<DosPaths>(cfg.drives, cur_drive, current);
+  machine.paths = std::make_unique<DosPaths>(cfg.drives, cur_drive, current, std::filesystem::path(block->work_folder));
   machine.program_path = cfg.program_path;
   machine.page = &block->page;
   machine.keys = keys.get();
@@ -325,6 +340,46 @@ int Session::setup(const std::string& program) {
   launcher = std::make_unique<PosixLauncher>(machine, *this);
   machine.launcher = launcher.get();
   return 0;
+}
+
+// A session ended by a hang-up or a kill leaves its work folder behind: the next session of
+// the same user removes the folders whose first program is gone. The name carries that pid.
+void remove_stale_work_folders(const std::filesystem::path& base) {
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(base, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    int pid = 0;
+    if (std::sscanf(name.c_str(), "vrn-work-%d-", &pid) != 1 || pid <= 0) continue;
+    struct stat st{};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code rec;
+    std::filesystem::remove_all(it->path(), rec);
+  }
+}
+
+bool Session::make_work_folder(std::string& why) {
+  // Private to the user (mkdtemp makes it 0700) and one per session, so that no two stations,
+  // and no two sessions of one user, ever share a work file.
+  const std::filesystem::path base = cfg.work_base.empty() ? std::filesystem::path("/tmp") : cfg.in_install(cfg.work_base);
+  remove_stale_work_folders(base);
+  std::string tmpl = (base / ("vrn-work-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+  if (tmpl.size() >= sizeof block->work_folder || !mkdtemp(tmpl.data())) {
+    why = "cannot make the session's work folder in " + base.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  std::memcpy(block->work_folder, tmpl.c_str(), tmpl.size() + 1);
+  return true;
+}
+
+Session::~Session() {
+  // The session ends with its first program (a replacement keeps its pid; exec runs no
+  // destructor, so the folder passes on to it).
+  if (!block || !owner || block->work_folder[0] == 0) return;
+  std::error_code ec;
+  std::filesystem::remove_all(block->work_folder, ec);
+  block->work_folder[0] = 0;
 }
 
 void Session::dump_screen() {
@@ -357,9 +412,10 @@ void Session::end_session(const std::optional<RuntimeError>& error, const std::s
     term->restore();
     remove_terminal_restore_on_signals();
   }
+  // The message table is code page 437, like the screen; the terminal reads UTF-8.
   if (error)
-    std::cerr << program << ": " << error_text(error->code) << " (error " << error->code << ", linea "
-              << error->place << ")\n";
+    std::cerr << program << ": " << cp437_to_utf8(error_text(error->code)) << " (error " << error->code
+              << ", linea " << error->place << ")\n";
 }
 
 bool PosixLauncher::find(std::string_view name, std::filesystem::path& path) {

@@ -44,6 +44,12 @@ int RecordFile::lock(uint32_t recno) const { return file_->lock(bytes_of(recno),
 
 int RecordFile::unlock(uint32_t recno) const { return file_->unlock(bytes_of(recno)); }
 
+// The range of length 0: from the start to whatever end the file ever reaches. Record locks of
+// this open inside it go with its release.
+int RecordFile::lock_whole() const { return file_->lock({0, 0}, LockKind::Exclusive); }
+
+int RecordFile::unlock_whole() const { return file_->unlock({0, 0}); }
+
 uint32_t RecordFile::record_count() const {
   uint64_t size = 0;
   if (file_->size(size) != 0) return 0;
@@ -127,6 +133,22 @@ void FileTable::unlock(int number, uint32_t recno, Loc loc) {
   check_recno(recno, loc);
   for (;;) {
     int e = slot(number, loc).file->unlock(recno);
+    if (!e) return;
+    errors_.raise(e, int(loc.line()));
+  }
+}
+
+void FileTable::lock_file(int number, Loc loc) {
+  for (;;) {
+    int e = slot(number, loc).file->lock_whole();
+    if (!e) return;
+    errors_.raise(e, int(loc.line()));
+  }
+}
+
+void FileTable::unlock_file(int number, Loc loc) {
+  for (;;) {
+    int e = slot(number, loc).file->unlock_whole();
     if (!e) return;
     errors_.raise(e, int(loc.line()));
   }

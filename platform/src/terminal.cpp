@@ -53,7 +53,25 @@ std::unique_ptr<Terminal> Terminal::open(int in_fd, int out_fd, std::string& err
     error = terminal_too_small_message(cols, rows);
     return nullptr;
   }
-  return std::unique_ptr<Terminal>(new Terminal(in_fd, out_fd, saved));
+  return std::unique_ptr<Terminal>(new Terminal(in_fd, out_fd, modes_to_give_back(saved)));
+}
+
+termios modes_to_give_back(const termios& found) {
+  // Line editing off means a program before us died with the terminal raw (a kill -9 leaves
+  // no chance to restore it): those modes are no one's to give back, sane ones are.
+  if (found.c_lflag & ICANON) return found;
+  termios t = found;
+  t.c_iflag |= BRKINT | ICRNL | IXON;
+  t.c_iflag &= ~tcflag_t(INLCR | IGNCR | ISTRIP | PARMRK);
+  t.c_oflag |= OPOST | ONLCR;
+  t.c_cflag = (t.c_cflag & ~tcflag_t(CSIZE)) | CS8 | CREAD;
+  t.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ISIG | IEXTEN;
+  t.c_lflag &= ~tcflag_t(ECHONL);
+  if (t.c_cc[VINTR] == _POSIX_VDISABLE) t.c_cc[VINTR] = 3;   // Ctrl+C
+  if (t.c_cc[VSUSP] == _POSIX_VDISABLE) t.c_cc[VSUSP] = 26;  // Ctrl+Z
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
 }
 
 Terminal::~Terminal() { restore(); }

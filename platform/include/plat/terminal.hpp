@@ -28,7 +28,7 @@ class Terminal {
   // which the signal restore below cleans up after). Typed-ahead input is kept.
   void enter_raw();
 
-  // The modes found at open(); harmless to call again.
+  // The modes found at open() (made sane when they were raw); harmless to call again.
   void restore();
 
   // Writes everything, through interrupted and partial writes.
@@ -59,6 +59,11 @@ class Terminal {
   termios saved_;
   bool raw_ = false;
 };
+
+// The modes to give back at the end, from those found at open(): the same, unless they are raw
+// (left so by a program that was killed), when they are sane ones (line editing, echo,
+// signals, CR/NL translation) built on them.
+termios modes_to_give_back(const termios& found);
 
 // The message for a terminal of `cols` x `rows`, smaller than the system needs.
 std::string terminal_too_small_message(int cols, int rows);
