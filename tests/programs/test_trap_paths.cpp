@@ -187,40 +187,56 @@ TEST(TrapPaths, AFullDiskAtTheStoreEndsTheCaptureWithTheRecordAsItWas) {
   EXPECT_EQ(r.files().at("LCC001.KMN"), r.before.at("LCC001.KMN"));
 }
 
-// A clock that notes the status row each time the trap waits before a retry.
+// A clock that notes the status row each time the trap waits before a retry: a wait right
+// after an error 70 was logged (the programs' timed messages wait too).
 struct RetryWatch : plat::testing::FakeClock {
   plat::testing::Station& st;
   std::vector<std::string> status;
   std::vector<uint8_t> attrs;
   explicit RetryWatch(plat::testing::Station& s) : st(s) {}
   void sleep_ms(int ms) override {
-    status.push_back(st.text_at(23, 1, 5));
-    attrs.push_back(st.attr_at(23, 1));
+    if (!st.events().empty() && st.events().back().rfind("error 70 ", 0) == 0) {
+      status.push_back(st.text_at(23, 1, 5));
+      attrs.push_back(st.attr_at(23, 1));
+    }
     FakeClock::sleep_ms(ms);
   }
 };
 
-TEST(TrapPaths, ALockedRecordIsRetriedWithPdUntilItIsFreeAndTheStoreGoesOn) {
-  const Reference ref = reference_run("CAPVTA", kToGrid + kGrid + kLeave);
+TEST(TrapPaths, ALockedRecordIsRetriedWithPdUntilItIsFreeAndTheRunGoesOn) {
+  const std::string capture = kToGrid + kGrid + kLeave;
+  const std::map<std::string, Reference> ref = {{"CAPVTA", reference_run("CAPVTA", capture)},
+                                                {"CUAINS", reference_run("CUAINS", "1|{Enter}")}};
   struct Case {
     const char* what;
+    const char* program;
+    std::string keys;
+    const char* file;
     FileOp op;
     int nth;
   };
-  // The record read again for the store, and its write.
-  for (const Case& c : {Case{"read", FileOp::Read, 2}, Case{"write", FileOp::Write, 1}}) {
+  const std::vector<Case> cases = {
+      // The sales record's lock for the store, its read again under the lock, and its write.
+      {"store's lock", "CAPVTA", capture, "LCC001.KMN", FileOp::Lock, 1},
+      {"store's read", "CAPVTA", capture, "LCC001.KMN", FileOp::Read, 2},
+      {"store's write", "CAPVTA", capture, "LCC001.KMN", FileOp::Write, 1},
+      // The consumption file, which the quantification holds whole for its run.
+      {"quantification's lock", "CUAINS", "1|{Enter}", "LCI001.KMN", FileOp::Lock, 1},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Restaurant r;
     RetryWatch clock(r.st);
     r.st.machine().clock = &clock;
-    r.disks.add({c.op, "LCC001.KMN", plat::err::kPermissionDenied, c.nth, 3});
-    r.run("CAPVTA", kToGrid + kGrid + kLeave);
+    r.disks.add({c.op, c.file, plat::err::kPermissionDenied, c.nth, 3});
+    r.run(c.program, c.keys);
     EXPECT_EQ(r.disks.failed(), 3);
     EXPECT_EQ(clock.status, std::vector<std::string>(3, "pd..."));
     EXPECT_EQ(clock.attrs, std::vector<uint8_t>(3, kStatus));
-    EXPECT_EQ(r.st.count_events("error 70 line " + r.place_of(70, "CAPVTA") + " in CAPVTA"), 3);
-    EXPECT_EQ(r.st.events().back(), "end CAPVTA");
-    EXPECT_EQ(differences(r.files(), ref.files), "");
+    const std::string error = "error 70 line " + r.place_of(70, c.program) + " in " + c.program;
+    EXPECT_EQ(r.st.count_events(error), 3);
+    EXPECT_EQ(r.st.events().back(), std::string("end ") + c.program);
+    EXPECT_EQ(differences(r.files(), ref.at(c.program).files), "");
   }
 }
 
