@@ -17,6 +17,7 @@
 #include "plat/config.hpp"
 #include "plat/cp437.hpp"
 #include "plat/key_decoder.hpp"
+#include "plat/screen.hpp"
 #include "plat/terminal.hpp"
 #include "process_devices.hpp"
 #include "shared_block.hpp"
@@ -55,6 +56,7 @@ struct Session {
   bool owner = false;
   std::unique_ptr<Terminal> term;
   std::unique_ptr<Display> display;
+  TerminalDisplay* terminal_display = nullptr;  // the display above, when it is the terminal
   std::unique_ptr<KeySource> keys;
   std::unique_ptr<Clock> clock;
   std::unique_ptr<PrinterPort> printer;
@@ -103,7 +105,9 @@ int Session::setup(const std::string& program) {
 
   bool render = cfg.render != "none";
   if (render) {
-    term = Terminal::open(0, 1, why);
+    // Only the session's first program refuses a small window; a later one finds the session
+    // going and shows the refusal until the window is big enough.
+    term = Terminal::open(0, 1, why, created);
     if (!term) {
       std::cerr << program << ": " << why << "\n";
       return 2;
@@ -113,7 +117,9 @@ int Session::setup(const std::string& program) {
     if (cfg.render == "vga-rgb") o.colours = RenderOptions::Colours::VgaRgb;
     if (cfg.render == "mono") o.mono = true;
     o.bit7_blink = cfg.bit7_blink;
-    auto d = std::make_unique<TerminalDisplay>(*block, *term, o);
+    auto d = std::make_unique<TerminalDisplay>(*block, *term, o, !created);
+    terminal_display = d.get();
+    term->watch_window_size();
     leave_sequence = d->renderer().leave();
     if (owner) {
       if (created) {
@@ -146,7 +152,7 @@ int Session::setup(const std::string& program) {
     }
     keys = std::make_unique<ScriptFileKeys>(*block, std::move(chunks));
   } else if (term) {
-    keys = std::make_unique<TerminalKeys>(*block, *term);
+    keys = std::make_unique<TerminalKeys>(*block, *term, *terminal_display);
   } else {
     std::cerr << program << ": no terminal and no key script\n";
     return 2;
@@ -341,6 +347,13 @@ int outside_main(const std::string& invoked_as, bool (*ends_session)(std::string
   Session s;
   if (int rc = s.setup(name)) return rc;
   s.log->add("ran " + program_key(name));
+  if (program_key(name) == "KARINV") {
+    // The inventory program draws a screen of its own and clears it as it ends, so the program
+    // that started it draws on a clean page.
+    Screen screen(s.machine);
+    screen.cls();
+    s.display->flush(true);
+  }
   if (ends_session(program_key(name))) {
     s.block->session_over = 1;
     // The interface program is the session's last: the terminal is given back.

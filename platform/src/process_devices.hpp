@@ -51,16 +51,57 @@ class SystemClock : public Clock {
   std::string fixed_;
 };
 
+// The screen on the terminal. Key waits and starts and ends of programs show the page at once.
+// While a program computes, a change shows the page when the oldest change not yet shown has
+// waited kChangeDelayMs: a screen drawn in one go appears whole, and a long run's progress
+// several times a second. (A run that changes nothing more is seen at its next change or key
+// wait.) A window below 80 x 25 shows the refusal instead, until it is big enough again.
 class TerminalDisplay : public Display {
  public:
-  TerminalDisplay(SharedBlock& b, Terminal& t, RenderOptions o) : b_(b), t_(t), r_(o) {}
+  // `joined`: the program was started by another of the session, which may have left the
+  // window too small.
+  TerminalDisplay(SharedBlock& b, Terminal& t, RenderOptions o, bool joined)
+      : b_(b), t_(t), r_(o), check_size_(joined) {}
   void flush(bool force) override {
-    long long now = now_ms();
+    if (t_.window_changed()) {
+      repaint();
+    } else if (check_size_) {
+      int cols = 0, rows = 0;
+      if (t_.too_small(cols, rows)) repaint();
+    }
+    check_size_ = false;
+    if (refusing_) return;
+    const long long now = now_ms();
     if (!force && now - last_ < 30) return;
     last_ = now;
+    unshown_since_ = -1;
     std::string out = r_.render(b_.page, b_.shadow);
     if (!out.empty()) t_.write_all(out);
   }
+  void page_changed() override {
+    const long long now = now_ms();
+    if (unshown_since_ < 0) {
+      unshown_since_ = now;
+    } else if (now - unshown_since_ >= kChangeDelayMs) {
+      flush(true);
+    }
+  }
+  // Everything again on a cleared terminal: after the window changed size (rows cut off, or
+  // moved when it grew back), or when the person at the keyboard asks for it (Ctrl+L).
+  void repaint() {
+    int cols = 0, rows = 0;
+    refusing_ = t_.too_small(cols, rows);
+    if (refusing_) {
+      t_.write_all(r_.refusal(terminal_too_small_message(cols, rows), cols, rows));
+      b_.shadow.valid = false;
+      return;
+    }
+    last_ = now_ms();
+    unshown_since_ = -1;
+    t_.write_all(r_.repaint(b_.page, b_.shadow));
+  }
+  // While the refusal shows, the keys typed are not the program's.
+  bool refusing() const { return refusing_; }
   void beep() override {
     flush(true);
     // Beeps in a row stay apart, so that three beeps are heard as three.
@@ -72,10 +113,14 @@ class TerminalDisplay : public Display {
   const AnsiRenderer& renderer() const { return r_; }
 
  private:
+  static constexpr long long kChangeDelayMs = 40;
   SharedBlock& b_;
   Terminal& t_;
   AnsiRenderer r_;
   long long last_ = 0;
+  long long unshown_since_ = -1;  // when the first change not yet shown was made; -1: none
+  bool check_size_;
+  bool refusing_ = false;
 };
 
 class NullDisplay : public Display {
@@ -85,16 +130,23 @@ class NullDisplay : public Display {
   bool watched() const override { return false; }
 };
 
+// Ctrl+L: the whole screen drawn again, at any key wait; the program never sees it.
+inline constexpr Key kRepaintKey{12, 0};
+
 class TerminalKeys : public KeySource {
  public:
-  TerminalKeys(SharedBlock& b, Terminal& t) : b_(b), t_(t) {}
+  TerminalKeys(SharedBlock& b, Terminal& t, TerminalDisplay& d) : b_(b), t_(t), d_(d) {}
   std::optional<Key> poll() override {
     read_available(0);
     if (b_.ring.empty()) return std::nullopt;
     return b_.ring.pop();
   }
   Key wait() override {
-    while (b_.ring.empty()) read_available(-1);
+    while (b_.ring.empty()) {
+      read_available(-1);
+      // A wake-up without a key may be a window that changed size.
+      d_.flush(true);
+    }
     return b_.ring.pop();
   }
 
@@ -108,10 +160,17 @@ class TerminalKeys : public KeySource {
     } else if (n == 0 && decoder_.pending()) {
       decoder_.flush_timeout(out);
     }
-    for (Key k : out) b_.ring.push(k);
+    for (Key k : out) {
+      if (k == kRepaintKey) {
+        d_.repaint();
+      } else if (!d_.refusing()) {
+        b_.ring.push(k);
+      }
+    }
   }
   SharedBlock& b_;
   Terminal& t_;
+  TerminalDisplay& d_;
   KeyDecoder decoder_;
 };
 

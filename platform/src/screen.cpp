@@ -13,15 +13,18 @@ void Screen::locate(int row, int col) {
   c.row = uint8_t(row);
   c.col = uint8_t(col);
   m_.page->wrap_pending = false;
+  changed();
 }
 
 void Screen::show_cursor(bool visible) {
   m_.page->cursor.visible = visible;
+  changed();
 }
 
 void Screen::cursor_shape(int start, int end) {
   m_.page->cursor.shape_start = uint8_t(start);
   m_.page->cursor.shape_end = uint8_t(end);
+  changed();
 }
 
 void Screen::new_line() {
@@ -36,6 +39,7 @@ void Screen::new_line() {
     ++p.cursor.row;
   }
   p.cursor.col = 1;
+  changed();
 }
 
 void Screen::put_glyph(uint8_t ch) {
@@ -50,6 +54,7 @@ void Screen::put_glyph(uint8_t ch) {
 
 void Screen::print(std::string_view s) {
   for (char c : s) put_glyph(static_cast<uint8_t>(c));
+  changed();
 }
 
 void Screen::cls() {
@@ -58,6 +63,7 @@ void Screen::cls() {
   p.cursor.row = 1;
   p.cursor.col = 1;
   p.wrap_pending = false;
+  changed();
 }
 
 void Screen::beep() {
@@ -80,6 +86,7 @@ void Screen::save(ScreenBuffer& buf) const {
 
 void Screen::restore(const ScreenBuffer& buf) {
   for (int i = 0; i < kCells; ++i) m_.page->cells[size_t(i)] = Cell{buf[size_t(2 * i)], buf[size_t(2 * i + 1)]};
+  changed();
 }
 
 void Screen::pause_ms(int ms) {

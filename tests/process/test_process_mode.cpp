@@ -55,13 +55,23 @@ void tst_portal(Runtime& rt) {
   rt.replace("TSTMENU");
 }
 
-// A child: finds its starter's screen, takes a typed-ahead key, starts the inventory stand-in.
+// A child: finds its starter's screen, takes a typed-ahead key, starts the common folder's
+// stand-in (which leaves the screen as it found it).
 void tst_hijo(Runtime& rt) {
   rt.screen.color(14, 4);
   rt.screen.locate(3, 1);
   rt.screen.print(rt.screen.row_text(1).substr(0, 8) == "ESTACION" ? "VISTO" : "CIEGO");
   rt.screen.locate(3, 10);
   rt.screen.print("[" + rt.keyboard.inkey() + "]");
+  rt.run_child("\\VRNKMN2\\PUENTE");
+}
+
+// Draws a menu-like screen and starts the inventory program, as a working program does first.
+void tst_inventario(Runtime& rt) {
+  rt.screen.color(15, 1);
+  rt.screen.cls();
+  rt.screen.print("MENU");
+  rt.screen.locate(12, 40);
   rt.run_child("\\ZIVEDI2\\KARINV");
 }
 
@@ -123,7 +133,8 @@ void tst_falta(Runtime& rt) {
 using testsupport::PlayedProgram;
 constexpr PlayedProgram kPlayed[] = {{"TSTPORT", tst_portal}, {"TSTHIJO", tst_hijo},   {"TSTMENU", tst_menu},
                                      {"TSTESPER", tst_espera}, {"TSTERROR", tst_error}, {"TSTFALTA", tst_falta},
-                                     {"TSTNOMBR", tst_nombre}, {"TSTTRAB", tst_trabajo}, {"TSTTRAB2", tst_trabajo_hijo}};
+                                     {"TSTNOMBR", tst_nombre}, {"TSTTRAB", tst_trabajo}, {"TSTTRAB2", tst_trabajo_hijo},
+                                     {"TSTINV", tst_inventario}};
 
 // Started under one of those names (argv[0], which the launcher sets to the DOS name), this
 // binary is that program and never reaches the test runner.
@@ -142,6 +153,7 @@ struct Installation {
     for (const auto& p : kPlayed) testsupport::install_program(self, root / "PROGS", p.name);
     const std::filesystem::path outside = std::string(VRN_BIN_DIR) + "/OUTSIDE";
     testsupport::install_program(outside, root / "ZIVEDI2", "KARINV");
+    testsupport::install_program(outside, root / "VRNKMN2", "PUENTE");
     testsupport::install_program(outside, root / "VRNKMN2", "QUIRN2");
   }
   HeadlessResult run(const std::string& program, const std::string& keys) {
@@ -163,7 +175,7 @@ TEST(ProcessMode, ChildReplacementAndInterfaceProgramShareOneScreenAndTheTypeahe
   EXPECT_EQ(r.exit_code, 0) << r.summary();
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.events, (Events{"start TSTPORT", "child TSTHIJO of TSTPORT", "start TSTHIJO",
-                              "child \\ZIVEDI2\\KARINV of TSTHIJO", "ran KARINV", "end TSTHIJO",
+                              "child \\VRNKMN2\\PUENTE of TSTHIJO", "ran PUENTE", "end TSTHIJO",
                               "replace TSTPORT -> TSTMENU", "start TSTMENU", "replace TSTMENU -> QUIRN2",
                               "ran QUIRN2"}))
       << r.summary();
@@ -279,6 +291,20 @@ TEST(ProcessMode, TheOutsideStandInRecordsThatItRan) {
   ASSERT_TRUE(r.screen) << r.summary();
   EXPECT_EQ(r.screen->row(1), std::string(80, ' '));
   EXPECT_EQ(r.screen->attr_at(1, 1), 0x07);
+}
+
+TEST(ProcessMode, TheInventoryStandInLeavesACleanPage) {
+  Installation inst;
+  auto r = inst.run("TSTINV", "");
+  EXPECT_EQ(r.exit_code, 0) << r.summary();
+  EXPECT_TRUE(r.has_event("ran KARINV")) << r.summary();
+  ASSERT_TRUE(r.screen) << r.summary();
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(r.screen->row(row), std::string(80, ' ')) << row;
+    for (int col = 1; col <= 80; ++col) ASSERT_EQ(r.screen->attr_at(row, col), 0x07) << row << "," << col;
+  }
+  EXPECT_EQ(r.screen->cursor_row, 1);
+  EXPECT_EQ(r.screen->cursor_col, 1);
 }
 
 TEST(ProcessMode, ABrokenMachineIniStopsTheProgramWithItsLine) {

@@ -53,6 +53,9 @@ class Screen {
 
  private:
   void put_glyph(uint8_t ch);
+  void changed() {
+    if (m_.display) m_.display->page_changed();
+  }
   Machine& m_;
   uint8_t attr_ = 0x07;
 };

@@ -15,9 +15,9 @@ namespace plat {
 class Terminal {
  public:
   // The terminal on these descriptors, or null with `error` set to a message for the person at
-  // the keyboard (in Spanish and English) when they are not a terminal or it is smaller than
-  // 80 x 25. The descriptors stay the caller's.
-  static std::unique_ptr<Terminal> open(int in_fd, int out_fd, std::string& error);
+  // the keyboard (in Spanish and English) when they are not a terminal or, with `refuse_small`,
+  // it is smaller than 80 x 25. The descriptors stay the caller's.
+  static std::unique_ptr<Terminal> open(int in_fd, int out_fd, std::string& error, bool refuse_small = true);
 
   ~Terminal();
   Terminal(const Terminal&) = delete;
@@ -35,11 +35,21 @@ class Terminal {
   void write_all(std::string_view bytes);
 
   // Up to `cap` bytes once input is there, 0 when `timeout_ms` passed without any (or a signal
-  // came), -1 at end of input or on an error. A negative time-out waits for ever.
+  // came, or the window changed size while watched), -1 at end of input or on an error. A
+  // negative time-out waits for ever.
   int read_bytes(uint8_t* buf, size_t cap, int timeout_ms);
 
   // The current size, and whether it is at least 80 x 25.
   bool size_ok(int& cols, int& rows) const;
+  // True when the size is known to be below 80 x 25; `cols` and `rows` are then that size. A
+  // terminal that does not tell its size (a serial line) is taken at its word of 80 x 25.
+  bool too_small(int& cols, int& rows) const;
+
+  // From now on a change of the window's size (SIGWINCH) is noted, and wakes a read_bytes that
+  // waits. One terminal of a process watches at a time.
+  void watch_window_size();
+  // Whether the window changed size since the last call.
+  bool window_changed();
 
   // The modes that restore() gives back, in place of those found at open(): a program that
   // replaced another opens a terminal that is raw already, and must give back the session's
