@@ -26,6 +26,7 @@
 #include "bench/cuains_bound.hpp"
 #include "platform/testing/station.hpp"
 #include "quantify/cuains/cuains.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -79,7 +80,7 @@ struct ProgramRun {
 
 ProgramRun run_program(const fs::path& root, bool record_at_a_time) {
   plat::testing::Station st(root);
-  st.add_outside_stand_ins();
+  testsupport::add_outside_stand_ins(st);
   ProgramRun r;
   cuains::RunOptions ro;
   ro.record_at_a_time = record_at_a_time;
