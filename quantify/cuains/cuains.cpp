@@ -50,11 +50,35 @@ void Cuains::get(int file, long long recno) {
 
 void Cuains::put(int file, long long recno) {
   rt.files.put(file, uint32_t(recno));
-  if (options_.counts) ++options_.counts->writes;
+  if (!options_.counts) return;
+  ++options_.counts->writes;
+  ++options_.counts->accesses;
 }
 
 void Cuains::count_read() {
-  if (options_.counts) ++options_.counts->reads;
+  if (!options_.counts) return;
+  ++options_.counts->reads;
+  ++options_.counts->accesses;
+}
+
+void Cuains::get(std::optional<plat::BlockReader>& pass, int file, long long recno) {
+  if (pass)
+    pass->get(uint32_t(recno));
+  else
+    get(file, recno);
+}
+
+void Cuains::count_pass(const std::optional<plat::BlockReader>& pass) {
+  if (!options_.counts || !pass) return;
+  options_.counts->reads += pass->records;
+  options_.counts->accesses += pass->accesses;
+}
+
+void Cuains::count_pass(const plat::RewritePass& pass) {
+  if (!options_.counts) return;
+  options_.counts->reads += pass.records;
+  options_.counts->writes += pass.records;
+  options_.counts->accesses += pass.accesses;
 }
 
 void Cuains::quantify_ingredients() {
@@ -232,15 +256,25 @@ void Cuains::reset_current_consumption() {
   // The consumption built in memory starts from what this pass leaves: the current consumption
   // zeroed, the month's as found.
   keeps_consumption_ = !options_.record_at_a_time && n_ing_ <= kKeptConsumptionLimit;
-  if (keeps_consumption_) built_.start(last);
-  for (long long i = 1; i <= (long long)last; ++i) {
-    show_progress(reset_progress_, double(i), last);
-    get(kConsumption, i);
-    common::LciRecord r{rt.files.buffer(kConsumption)};
-    r.zero_warehouse_consumption();
-    put(kConsumption, i);
-    if (keeps_consumption_) keep_month_as_reset(int(i), r);
+  if (options_.record_at_a_time) {
+    for (long long i = 1; i <= (long long)last; ++i) {
+      show_progress(reset_progress_, double(i), last);
+      get(kConsumption, i);
+      common::LciRecord{rt.files.buffer(kConsumption)}.zero_warehouse_consumption();
+      put(kConsumption, i);
+    }
+    return;
   }
+  if (keeps_consumption_) built_.start(last);
+  if (last < 1) return;
+  plat::RewritePass pass;
+  pass.run(rt.files, kConsumption, 1, uint32_t(last), [&](uint32_t i, std::span<uint8_t> bytes) {
+    show_progress(reset_progress_, double(i), last);
+    common::LciRecord r{bytes};
+    r.zero_warehouse_consumption();
+    if (keeps_consumption_) keep_month_as_reset(int(i), r);
+  });
+  count_pass(pass);
 }
 
 }  // namespace cuains

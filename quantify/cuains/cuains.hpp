@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,23 +16,27 @@
 #include "common/records.hpp"
 #include "common/records_quantify.hpp"
 #include "common/status_line.hpp"
+#include "plat/record_file.hpp"
 #include "plat/runtime.hpp"
 #include "quantify/shared/recipe_walk.hpp"
 
 namespace cuains {
 
-// Record reads and writes of a run (the data files, the consumption file and the sales file).
+// Record reads and writes of a run (the data files, the consumption file and the sales file),
+// and the file accesses that made them (a block of records read or written at once counts one).
 struct IoCounts {
   long long reads = 0;
   long long writes = 0;
+  long long accesses = 0;
 };
 
 struct RunOptions {
-  // The explosion reads every catalogue record it needs and writes the consumption record at
-  // every addition, as the recipe walk meets them. Otherwise each catalogue record is read
-  // once, a concept's recipe is walked once for all its centres, and each consumption record
-  // touched is written once at the end of the explosion; the files, the report and the export
-  // come out byte for byte the same.
+  // Every pass reads and writes one record at a time, and the explosion reads every catalogue
+  // record it needs and writes the consumption record at every addition, as the recipe walk
+  // meets them. Otherwise the passes in record order read and write blocks of records, each
+  // catalogue record is read once, a concept's recipe is walked once for all its centres, and
+  // each consumption record touched is written once at the end of the explosion; the files,
+  // the report and the export come out byte for byte the same.
   bool record_at_a_time = false;
   // When given, the run's record reads and writes are added here.
   IoCounts* counts = nullptr;
@@ -135,6 +140,10 @@ class Cuains : public common::Context {
   // Counted record access.
   void get(int file, long long recno);
   void put(int file, long long recno);
+  // A record of a pass in record order: from the pass's blocks, or at a time without them.
+  void get(std::optional<plat::BlockReader>& pass, int file, long long recno);
+  void count_pass(const std::optional<plat::BlockReader>& pass);
+  void count_pass(const plat::RewritePass& pass);
   // A record read by a routine of the common library.
   void count_read();
 
@@ -180,6 +189,7 @@ class Cuains : public common::Context {
   std::array<double, 9> q_{};
   double total_ = 0, analysis_total_ = 0, analysis_cost_ = 0, conversion_factor_ = 1;
   std::string shown_unit_;
+  std::optional<plat::BlockReader> ingredient_pass_, consumption_pass_;
 };
 
 }  // namespace cuains

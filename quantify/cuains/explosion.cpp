@@ -69,11 +69,16 @@ void Cuains::quantify_sales() {
     source = std::make_unique<quantify::RecordSource>(*this, shape_, reads);
   }
 
+  std::optional<plat::BlockReader> concepts, sales;
+  if (cached) {
+    concepts.emplace(f, kConcepts, uint32_t(n_con_));
+    sales.emplace(f, kCentreSales, uint32_t(n_con_));
+  }
   for (long long i = 1; i <= (long long)n_con_; ++i) {
-    get(kConcepts, i);
+    get(concepts, kConcepts, i);
     show_progress(sales_progress_, double(i), n_con_);
     if (common::ConceptRecord{f.buffer(kConcepts)}.empty_slot()) continue;
-    get(kCentreSales, i);
+    get(sales, kCentreSales, i);
     std::array<double, 9> sold{};
     {
       const common::LccRecord lcc{f.buffer(kCentreSales)};
@@ -98,6 +103,8 @@ void Cuains::quantify_sales() {
       for (const Contribution& c : contributions_) built_.add(c.slot, k, double(c.factor) * q);
     }
   }
+  count_pass(concepts);
+  count_pass(sales);
   if (cached) write_built_consumption();
 }
 
@@ -137,17 +144,26 @@ void Cuains::keep_month_as_reset(int slot, const common::LciRecord& r) {
   for (int k = 1; k <= common::LciRecord::kWarehouses; ++k) built_.set_month(slot, k, r.monthly_consumption(k, sales_month_));
 }
 
-// The records that received an addition, in record order, each read and written once.
+// The records that received an addition, in record order, each read and written once: the
+// records from the first to the last of them in blocks, those between written back as read.
 void Cuains::write_built_consumption() {
+  uint32_t first = 0, last = 0;
   for (int slot = 1; size_t(slot) < built_.slots(); ++slot) {
     if (!built_.met(slot)) continue;
-    get(kConsumption, slot);
-    common::LciRecord r{rt.files.buffer(kConsumption)};
-    for (int k = 1; k <= common::LciRecord::kWarehouses; ++k) {
-      r.set_warehouse_consumption(k, built_.current(slot, k));
-      r.set_monthly_consumption(k, sales_month_, built_.month(slot, k));
-    }
-    put(kConsumption, slot);
+    if (first == 0) first = uint32_t(slot);
+    last = uint32_t(slot);
+  }
+  if (first != 0) {
+    plat::RewritePass pass;
+    pass.run(rt.files, kConsumption, first, last, [&](uint32_t slot, std::span<uint8_t> bytes) {
+      if (!built_.met(int(slot))) return;
+      common::LciRecord r{bytes};
+      for (int k = 1; k <= common::LciRecord::kWarehouses; ++k) {
+        r.set_warehouse_consumption(k, built_.current(int(slot), k));
+        r.set_monthly_consumption(k, sales_month_, built_.month(int(slot), k));
+      }
+    });
+    count_pass(pass);
   }
   built_.clear();
 }

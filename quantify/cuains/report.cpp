@@ -59,14 +59,22 @@ void Cuains::start_quantification_report() {
   purchase_units_ = report_unit_ == '1';
   unit_name_ = purchase_units_ ? "Unidad de compra  " : "Unidad de an\xA0lisis";
   ingredient_records_ = rt.files.record_count(kIngredients);
+  if (!options_.record_at_a_time) {
+    ingredient_pass_.emplace(rt.files, kIngredients, uint32_t(n_ing_));
+    consumption_pass_.emplace(rt.files, kConsumption, uint32_t(n_ing_));
+  }
   for (long long i = 1; i <= (long long)n_ing_; ++i) {
     if (begin_quantified_ingredient(i)) print_quantified_ingredient(i);
   }
+  count_pass(ingredient_pass_);
+  count_pass(consumption_pass_);
+  ingredient_pass_.reset();
+  consumption_pass_.reset();
   print_quantification_totals();
 }
 
 bool Cuains::begin_quantified_ingredient(long long i) {
-  get(kIngredients, i);
+  get(ingredient_pass_, kIngredients, i);
   show_progress(report_progress_, double(i), n_ing_);
   const common::IngredientRecord r{rt.files.buffer(kIngredients)};
   // A slot past the end of the ingredient file holds no ingredient, as in the explosion: read
@@ -144,7 +152,7 @@ void Cuains::print_quantified_ingredient(long long i) {
 }
 
 bool Cuains::read_quantified_consumption(long long i) {
-  get(kConsumption, i);
+  get(consumption_pass_, kConsumption, i);
   const common::LciRecord r{rt.files.buffer(kConsumption)};
   bool shown = false;
   for (int k = 1; k <= 9; ++k) {
