@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,18 +32,38 @@
 
 namespace bound {
 
+// Bytes read from a file, in memory not cleared first: the read fills it.
+struct Buffer {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t length = 0, capacity = 0;
+  uint8_t* data() const { return bytes.get(); }
+  size_t size() const { return length; }
+  // Grows to `n` bytes, the new ones zero.
+  void grow_zeroed(size_t n) {
+    if (n <= length) return;
+    if (n > capacity) {
+      std::unique_ptr<uint8_t[]> more(new uint8_t[n]);
+      if (length) std::memcpy(more.get(), bytes.get(), length);
+      bytes = std::move(more);
+      capacity = n;
+    }
+    std::memset(bytes.get() + length, 0, n - length);
+    length = n;
+  }
+};
+
 // A whole file in memory; a record past its end reads as zero bytes, as the record files give it.
 struct WholeFile {
   std::filesystem::path path;
   int length = 0;
-  std::vector<uint8_t> bytes;
+  Buffer bytes;
 
   double records() const { return double((bytes.size() + size_t(length) - 1) / size_t(length)); }
   plat::Bytes record(long long recno) {
     const size_t at = size_t(recno - 1) * size_t(length);
     if (at + size_t(length) > bytes.size()) {
       zero.assign(size_t(length), 0);
-      if (at < bytes.size()) std::copy(bytes.begin() + long(at), bytes.end(), zero.begin());
+      if (at < bytes.size()) std::copy(bytes.data() + at, bytes.data() + bytes.size(), zero.begin());
       return plat::Bytes(zero);
     }
     return plat::Bytes(bytes.data() + at, size_t(length));
@@ -50,15 +71,15 @@ struct WholeFile {
   std::vector<uint8_t> zero;
 };
 
-inline std::vector<uint8_t> read_whole(const std::filesystem::path& p) {
-  std::vector<uint8_t> out;
+// The whole file with one read, in room for at least `room` bytes.
+inline void read_whole(const std::filesystem::path& p, Buffer& out, size_t room = 0) {
   const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return out;
-  const off_t size = ::lseek(fd, 0, SEEK_END);
-  out.resize(size_t(size));
+  const off_t size = fd < 0 ? 0 : ::lseek(fd, 0, SEEK_END);
+  out.capacity = std::max(size_t(size), room);
+  out.bytes.reset(new uint8_t[std::max<size_t>(1, out.capacity)]);
+  out.length = size_t(size);
   if (size > 0 && ::pread(fd, out.data(), size_t(size), 0) != size) throw std::runtime_error("short read");
-  ::close(fd);
-  return out;
+  if (fd >= 0) ::close(fd);
 }
 
 inline void write_whole(const std::filesystem::path& p, std::string_view bytes, bool truncate) {
@@ -96,7 +117,6 @@ class Quantification {
     concepts_ = open_file(names.concept_file_name(), common::ConceptRecord::kLength);
     WholeFile parameters = open_file(names.parameters_file_name(), common::ControlRecord::kLength);
     sales_ = open_file(common::lcc_file_name(names.concept_file_name()), common::LccRecord::kLength);
-    consumption_ = open_file(common::lci_file_name(names.ingredient_file_name()), common::LciRecord::kLength);
     const std::filesystem::path csv_path = resolve(common::cua_csv_file_name(names.ingredient_file_name()));
 
     const common::ControlRecord control{parameters.record(1)};
@@ -114,6 +134,8 @@ class Quantification {
     dates_.sales = sold.substr(4, 2) + "-" + common::month_abbreviation(sales_month_) + "-" + sold.substr(0, 2);
     n_ing_ = common::ingredient_slot_count(dims_);
     n_con_ = common::concept_slot_count(dims_);
+    consumption_ = open_file(common::lci_file_name(names.ingredient_file_name()), common::LciRecord::kLength,
+                             size_t(n_ing_) * common::LciRecord::kLength);
 
     csv_ = common::cua_title_row(dates_.today) + common::cua_company_row(company_) +
            common::cua_sales_date_row(dates_.sales) + common::cua_column_names_row();
@@ -134,17 +156,17 @@ class Quantification {
     if (paths_.resolve(dos_name, p) != 0) throw std::runtime_error("bad name");
     return p;
   }
-  WholeFile open_file(std::string_view dos_name, int length) {
+  WholeFile open_file(std::string_view dos_name, int length, size_t room = 0) {
     WholeFile f;
     f.path = resolve(dos_name);
     f.length = length;
-    f.bytes = read_whole(f.path);
+    read_whole(f.path, f.bytes, room);
     return f;
   }
 
   void reset() {
     const double last = std::min(n_ing_, std::max(consumption_.records(), ingredients_.records()));
-    consumption_.bytes.resize(std::max(consumption_.bytes.size(), size_t(last) * size_t(consumption_.length)), 0);
+    consumption_.bytes.grow_zeroed(size_t(last) * size_t(consumption_.length));
     for (long long i = 1; i <= (long long)last; ++i) common::LciRecord{consumption_.record(i)}.zero_warehouse_consumption();
   }
 
