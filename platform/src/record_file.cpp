@@ -255,4 +255,39 @@ void BlockReader::get(uint32_t recno, std::source_location loc) {
   std::copy(from, from + long(length_), files_.buffer(number_, loc).begin());
 }
 
+BlockWriter::BlockWriter(FileTable& files, int number)
+    : files_(files), number_(number), length_(files.buffer(number).size()), per_block_(records_per_block(length_)) {
+  block_.reserve(size_t(per_block_) * length_);
+}
+
+void BlockWriter::put(uint32_t recno, std::source_location loc) {
+  if (block_count_ != 0 && (recno != block_first_ + block_count_ || block_count_ == per_block_)) flush(loc);
+  if (block_count_ == 0) {
+    block_first_ = recno;
+    block_.clear();
+  }
+  const auto record = files_.buffer(number_, loc);
+  block_.insert(block_.end(), record.begin(), record.end());
+  ++block_count_;
+}
+
+void BlockWriter::flush(std::source_location loc) {
+  if (block_count_ == 0) return;
+  const uint32_t count = block_count_;
+  block_count_ = 0;
+  records += count;
+  if (files_.put_block(number_, block_first_, count, block_, loc)) {
+    ++accesses;
+    return;
+  }
+  const auto buffer = files_.buffer(number_, loc);
+  const std::vector<uint8_t> kept(buffer.begin(), buffer.end());
+  for (uint32_t i = 0; i < count; ++i) {
+    std::copy_n(block_.begin() + long(size_t(i) * length_), length_, buffer.begin());
+    files_.put(number_, block_first_ + i, loc);
+    ++accesses;
+  }
+  std::copy(kept.begin(), kept.end(), buffer.begin());
+}
+
 }  // namespace plat

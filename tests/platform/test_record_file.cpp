@@ -397,4 +397,27 @@ TEST(RecordBlocks, PassesMeetingALockedRecordGoARecordAtATimeAndWaitInTheTrap) {
   }
 }
 
+TEST(RecordBlocks, AWritePassGathersConsecutiveRecordsAndGoesARecordAtATimeWhereOneIsHeld) {
+  LockFixture f;
+  OtherStation other(f.in.paths, "KARDEX.DAT", 4);
+  plat::BlockWriter pass(f.t, 1);
+  for (uint32_t r : {1u, 2u, 3u, 5u}) {
+    fill(f.t, 1, std::string(4, char('0' + r)));
+    pass.put(r);
+  }
+  // Nothing is written before the records stop following each other, or before the flush.
+  EXPECT_EQ(read_file(f.in.data("KARDEX.DAT")), "111122223333");
+  ASSERT_EQ(other.ask('l', 5), 0);
+  f.err.retry = [&](int code) { return code == plat::err::kPermissionDenied && other.ask('u', 5) == 0; };
+  fill(f.t, 1, "LAST");
+  pass.flush();
+  EXPECT_EQ(read_file(f.in.data("KARDEX.DAT")), "111122223333" + std::string(4, '\0') + "5555");
+  // Records 1 to 3 went as one block; record 5, held, on its own through the trap.
+  EXPECT_EQ(pass.accesses, 2);
+  EXPECT_EQ(pass.records, 4);
+  ASSERT_EQ(f.err.raised.size(), 1u);
+  EXPECT_EQ(f.err.raised[0].first, plat::err::kPermissionDenied);
+  EXPECT_EQ(contents(f.t, 1), "LAST");
+}
+
 }  // namespace

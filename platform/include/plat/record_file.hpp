@@ -158,6 +158,29 @@ class BlockReader {
   std::vector<uint8_t> block_;
 };
 
+// A pass that writes records in ascending order, consecutive ones gathered into a block that is
+// written with one access: put takes the file's record buffer as the record, as FileTable::put
+// does. The block is written when it is full, before a record that does not follow it, and at
+// flush, which the pass must end with. A block another open holds a lock over is written a
+// record at a time, each waiting in the trap for a locked one (the record buffer is left as it
+// was).
+class BlockWriter {
+ public:
+  BlockWriter(FileTable& files, int number);
+  void put(uint32_t recno, std::source_location loc = std::source_location::current());
+  void flush(std::source_location loc = std::source_location::current());
+  // Accesses of the file so far (a block written counts one) and the records they wrote.
+  long long accesses = 0, records = 0;
+
+ private:
+  FileTable& files_;
+  int number_;
+  size_t length_;
+  uint32_t per_block_;
+  uint32_t block_first_ = 0, block_count_ = 0;
+  std::vector<uint8_t> block_;
+};
+
 // A pass that reads, changes and writes back records first to last in ascending order, a block
 // at a time: each(recno, record) changes the record's bytes in place. A block another open
 // holds a lock over (for the read or for the write) goes a record at a time through the file's
