@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timing.hpp"
 #include "common/concept_lookup.hpp"
 #include "common/context.hpp"
 #include "common/records.hpp"
@@ -30,14 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using benchtime::median;
+using benchtime::seconds_since;
 
 struct Timed {
   double seconds = 0;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/cuains_bound.hpp"
+#include "bench/timing.hpp"
 #include "platform/testing/station.hpp"
 #include "quantify/cuains/cuains.hpp"
 #include "tests/support/hosted_programs.hpp"
@@ -34,14 +35,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using benchtime::median;
+using benchtime::seconds_since;
 
 struct Written {
   std::string consumption, report, export_rows;
