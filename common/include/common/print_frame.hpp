@@ -87,4 +87,9 @@ void print_consumption_table_header(Context& cx, std::string_view type_title);
 // (column 23 for the 21-character end messages), one key, all files closed, the program ends.
 [[noreturn]] void end_run_with_message(Context& cx);
 
+// The stop of the processing programs at a last sales date that is not valid: the refusal line
+// on the printer, then the end-of-run tail with the reason, which stays on row 23 until a key
+// is pressed (the menu would otherwise draw over it at once).
+[[noreturn]] void end_at_invalid_sales_date(Context& cx, std::string_view last_sales_date);
+
 }  // namespace common
