@@ -288,6 +288,31 @@ TEST(RegkdxDocuments, RoundingToPurchaseUnits) {
   EXPECT_EQ(plat::get_d8(d, 177), -.01);
 }
 
+TEST(RegkdxRun, WarningBoxAndSalesDateAsTheUserSeesThem) {
+  KardexInstallOptions o;
+  KardexStation r(o);
+  plat::testing::WatchingKeys seen(r.st);
+  r.run("C|{Enter}");
+  ASSERT_GE(seen.seen.size(), 1u);
+  const auto& page = seen.seen[0];  // at the confirmation
+  using plat::testing::text_at;
+  EXPECT_EQ(text_at(page, 3, 3, 15), "Registra cardex");
+  EXPECT_EQ(text_at(page, 9, 10, 57), "\xDA" + std::string(55, '\xC4') + "\xBF");
+  EXPECT_EQ(text_at(page, 11, 10, 57), "\xB3 El sistema registrar\xA0 todos los movimientos de salida \xB3");
+  EXPECT_EQ(text_at(page, 15, 10, 57), "\xB3 Si no est\xA0 seguro, presione la tecla C.               \xB3");
+  EXPECT_EQ(text_at(page, 16, 10, 57), "\xC0" + std::string(55, '\xC4') + "\xD9");
+  struct Cell {
+    int row, col;
+    uint8_t attr;
+  };
+  const Cell cells[] = {{9, 10, 0x7F},  {11, 12, 0x7F}, {10, 17, 0xF0}, {10, 61, 0xF0}, {10, 62, 0x7F},
+                        {14, 12, 0x74}, {14, 63, 0x74}, {12, 66, 0x70}, {16, 11, 0x70}, {16, 10, 0x7F},
+                        {18, 12, 0x70}, {18, 27, 0xF0}, {18, 34, 0x7F}};
+  for (const Cell& c : cells) EXPECT_EQ(page.at(c.row, c.col).attr, c.attr) << c.row << "," << c.col;
+  EXPECT_EQ(text_at(page, 18, 12, 31), "Fecha de venta 930701 01-Jul-93");
+  EXPECT_EQ(text_at(page, 23, 2, 57), " <1> para grabar  <C> para cancelar  <ESC> para regresar ");
+}
+
 TEST(RegkdxRun, CancelAndInvalidKeyWriteNothingAndKeepTheFlags) {
   const char* scripts[] = {"C|{Enter}", "c|{Enter}", "{Esc}|{Enter}", "x|{Enter}|C|{Enter}"};
   for (const char* keys : scripts) {
