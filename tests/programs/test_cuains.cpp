@@ -28,8 +28,10 @@
 #include "tools/sample/sample.hpp"
 
 namespace fs = std::filesystem;
-using Rec = std::vector<uint8_t>;
+using testsupport::Rec;
+using testsupport::put_record;
 using testsupport::read_file;
+using testsupport::record_of;
 
 namespace {
 
@@ -77,24 +79,6 @@ struct MiniOptions {
   std::map<int, std::array<double, 9>> sales = {
       {2, {0, 3, 0, 0, 0, 0, -1, 0, 0}}, {3, {0, 0, 0, 0, 0, 0, 0, 0, 4}}, {4, {100, 0, 0, 0, 0, 0, 0, 0, 0}}};
 };
-
-void put_record(const fs::path& file, int len, int recno, const Rec& r) {
-  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-  if (!f) {
-    std::ofstream(file, std::ios::binary).close();
-    f.open(file, std::ios::in | std::ios::out | std::ios::binary);
-  }
-  f.seekp(std::streamoff(len) * (recno - 1));
-  f.write(reinterpret_cast<const char*>(r.data()), std::streamsize(r.size()));
-}
-
-Rec record_of(const fs::path& file, int len, int recno) {
-  std::string all = read_file(file);
-  Rec r(size_t(len), 0);
-  const size_t at = size_t(len) * size_t(recno - 1);
-  for (size_t i = 0; i < size_t(len) && at + i < all.size(); ++i) r[i] = uint8_t(all[at + i]);
-  return r;
-}
 
 common::CodeDimensions mini_dims() {
   common::CodeDimensions d;

@@ -21,26 +21,6 @@ void write_empty(const fs::path& p) { std::ofstream(p, std::ios::binary | std::i
 
 }  // namespace
 
-void put_record(const fs::path& file, int length, int recno, const Rec& r) {
-  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-  if (!f) {
-    std::ofstream(file, std::ios::binary).close();
-    f.open(file, std::ios::in | std::ios::out | std::ios::binary);
-  }
-  f.seekp(std::streamoff(length) * (recno - 1));
-  f.write(reinterpret_cast<const char*>(r.data()), std::streamsize(r.size()));
-}
-
-Rec record_of(const fs::path& file, int length, int recno) {
-  const std::string all = read_file(file);
-  Rec r(size_t(length), 0);
-  const size_t at = size_t(length) * size_t(recno - 1);
-  for (size_t i = 0; i < size_t(length) && at + i < all.size(); ++i) r[i] = uint8_t(all[at + i]);
-  return r;
-}
-
-size_t record_count(const fs::path& file, int length) { return read_file(file).size() / size_t(length); }
-
 Rec pattern_record(int length, int n) {
   Rec r(static_cast<size_t>(length), 0);
   for (size_t i = 0; i < r.size(); ++i) r[i] = uint8_t(n * 29 + int(i) * 7 + 3);

@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "common/records.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace testsupport {
-
-using Rec = std::vector<uint8_t>;
 
 struct KardexIngredient {
   std::string code, description, purchase_unit;
@@ -76,10 +75,5 @@ Rec kardex_stock_record(const KardexInstallOptions& o, int n);
 
 void write_kardex_install(const std::filesystem::path& station_dir, const std::filesystem::path& shared_dir,
                           const KardexInstallOptions& o);
-
-// Record access on plain files (not through the platform).
-void put_record(const std::filesystem::path& file, int length, int recno, const Rec& r);
-Rec record_of(const std::filesystem::path& file, int length, int recno);
-size_t record_count(const std::filesystem::path& file, int length);
 
 }  // namespace testsupport
