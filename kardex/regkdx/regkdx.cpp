@@ -232,6 +232,11 @@ void Regkdx::open_inventory_titles_file() {
 
 void Regkdx::open_inventory_lci_file() {
   rt.files.open(kConsumption, common::inventory_lci_file_name(ingredient_file_name), common::LciRecord::kLength);
+  // The run walks the whole consumption file: held to the end, so that a quantification on
+  // another station waits ("pd...") instead of zeroing and refilling it under the registration,
+  // and a second registration waits for this one instead of reading along with it. The
+  // inventory's files keep their record locks: the inventory module works on them meanwhile.
+  rt.files.lock_file(kConsumption);
 }
 
 void Regkdx::open_cdx_file() {

@@ -26,6 +26,9 @@ std::string computer_date(plat::Runtime& rt);
 // cx.today_year (two digits). A computer date that is not a valid date gives 01-Jun-93.
 void take_date_of_the_day(Context& cx);
 
+// The three-letter name of month 1-12 ("Ene" ... "Dic"); empty for any other number.
+std::string month_abbreviation(int month);
+
 // cx.date_month = the month's three-letter name ("Ene" ... "Dic") for characters 3-4 of
 // cx.date_text; empty for a month outside 1-12 (the caller checks the date first).
 void get_month_abbreviation(Context& cx);
