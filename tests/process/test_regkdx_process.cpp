@@ -5,6 +5,7 @@
 // of all documents.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,11 +41,18 @@ int retried(F access) {
   return e;
 }
 
-// A writer of the inventory module: `count` times a folio, a unit added to July's total, a unit
+// True once the other end of the pipe is closed.
+bool closed(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 0) == 1;
+}
+
+// A writer of the inventory module: round after round, until `stop` is closed and at least
+// `min_rounds` are done, a folio, a unit added to July's total, a unit
 // added to ingredient 2's exits of warehouse 9 in July, and a kardex line that names the writer
 // and the round in its quantity, each under the locks and in the order the registration takes
-// them. Returns 0 when every access succeeded.
-int inventory_writer(const fs::path& shared, int writer, int count) {
+// them. The number of rounds goes to `rounds`; returns 0 when every access succeeded.
+int inventory_writer(const fs::path& shared, int writer, int min_rounds, int stop, int& rounds) {
   std::unique_ptr<plat::RecordFile> control, totals, stock, cdx;
   if (plat::RecordFile::open(shared / kf::kControl, 535, plat::OpenMode::Existing, control) ||
       plat::RecordFile::open(shared / kf::kTotals, 338, plat::OpenMode::Existing, totals) ||
@@ -53,7 +61,11 @@ int inventory_writer(const fs::path& shared, int writer, int count) {
     return 1;
   Rec c(535), t(338), s(2941), k(46, ' ');
   int bad = 0;
-  for (int i = 0; i < count; ++i) {
+  int i = 0;
+  // A pause between rounds spreads them over the registrations' whole run; the folios stay
+  // far below their limit.
+  for (; i < 4000 && (i < min_rounds || !closed(stop)); ++i) {
+    usleep(50);
     bad |= retried([&] { return control->lock(1); });
     bad |= retried([&] { return control->read(1, c.data()); });
     common::InventoryControlRecord cv{c};
@@ -91,6 +103,7 @@ int inventory_writer(const fs::path& shared, int writer, int count) {
     bad |= cdx->unlock(n);
     bad |= control->unlock(1);
   }
+  rounds = i;
   return bad ? 1 : 0;
 }
 
@@ -109,33 +122,43 @@ TEST_P(RegkdxConcurrent, EveryLineOnceFoliosUniqueTotalsAndStockSummed) {
   // Per run: warehouse 1 29 lines (documents of 24 and 5), warehouse 2 10 lines.
   for (int n = 2; n <= 30; ++n) o.consumption[n] = {1000.0 * n, n <= 11 ? 250.0 : 0, 0, 0, 0, 0, 0, 0, 0};
   std::vector<fs::path> stations;
+  // One installation: each station's data folder keeps its own machine.ini (and so its own key
+  // script, screen dump and log), drive D is the inventory's folder beside them.
   for (int i = 1; i <= shape.registrations; ++i) {
     const fs::path st = root / ("st" + std::to_string(i));
-    testsupport::write_kardex_install(st / "DATOS", shared, o);
-    testsupport::write_file(st / "machine.ini", "[drives]\nC = .\nD = ../shared\n[system]\ndrive = C\n[printer]\nlpt1 = file:LPT1.PRN\n");
-    stations.push_back(st / "DATOS");
+    testsupport::write_kardex_install(st, shared, o);
+    testsupport::write_file(st / "machine.ini",
+                            "[drives]\nC = .\nD = ../shared\n[system]\ndrive = C\n[printer]\nlpt1 = file:LPT1.PRN\n");
+    stations.push_back(st);
   }
   const int lines_per_run = 39, documents_per_run = 3;
   double run_total = 0;
   for (int n = 2; n <= 30; ++n) run_total += (10.0 + n) * (n + (n <= 11 ? .25 : 0));
 
-  // The writers wait for a byte on the pipe, so that all start with the registrations.
-  int go[2];
-  // Close-on-exec, so that the registrations started meanwhile do not hold it open.
+  // The writers start when `go` is closed, with the registrations, and go on until `stop` is
+  // closed after the last registration ended. Close-on-exec, so that the registrations
+  // started meanwhile do not hold the pipes open.
+  int go[2], stop[2];
   ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(stop, O_CLOEXEC), 0);
   std::vector<pid_t> writers;
   for (int w = 1; w <= shape.writers; ++w) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       close(go[1]);
+      close(stop[1]);
       char c;
       if (read(go[0], &c, 1) != 0) _exit(2);  // the parent closes its end: all start at once
-      _exit(inventory_writer(shared, w, shape.rounds));
+      int rounds = 0;
+      const int rc = inventory_writer(shared, w, shape.rounds, stop[0], rounds);
+      testsupport::write_file(shared / ("WRITER" + std::to_string(w) + ".CNT"), std::to_string(rounds));
+      _exit(rc);
     }
     writers.push_back(pid);
   }
   close(go[0]);
+  close(stop[0]);
   std::vector<testsupport::HeadlessResult> results(stations.size());
   std::vector<std::thread> runs;
   for (size_t i = 0; i < stations.size(); ++i)
@@ -148,6 +171,7 @@ TEST_P(RegkdxConcurrent, EveryLineOnceFoliosUniqueTotalsAndStockSummed) {
     });
   close(go[1]);
   for (auto& t : runs) t.join();
+  close(stop[1]);
   for (pid_t pid : writers) {
     int status = 0;
     waitpid(pid, &status, 0);
@@ -159,7 +183,11 @@ TEST_P(RegkdxConcurrent, EveryLineOnceFoliosUniqueTotalsAndStockSummed) {
     EXPECT_EQ(r.screen->text_at(23, 2, 21), "Fin de proceso...    ") << r.summary();
   }
 
-  const int registrations = shape.registrations, writer_lines = shape.writers * shape.rounds;
+  int writer_lines = 0;
+  for (int w = 1; w <= shape.writers; ++w)
+    writer_lines += std::stoi(testsupport::read_file(shared / ("WRITER" + std::to_string(w) + ".CNT")));
+  EXPECT_GE(writer_lines, shape.writers * shape.rounds);
+  const int registrations = shape.registrations;
   const int folios = registrations * documents_per_run + writer_lines;
   const Rec control = testsupport::record_of(shared / kf::kControl, 535, 1);
   EXPECT_EQ(plat::get_i2(control, 1), folios);
@@ -172,8 +200,9 @@ TEST_P(RegkdxConcurrent, EveryLineOnceFoliosUniqueTotalsAndStockSummed) {
   std::set<int> header_folios, writer_folios;
   std::set<double> writer_rounds;
   std::map<int, std::multiset<std::string>> kardex_codes;  // registration folio -> codes of its lines
+  const std::string cdx = testsupport::read_file(shared / kf::kCdx);
   for (int n = 1; n <= lines; ++n) {
-    Rec k = testsupport::record_of(shared / kf::kCdx, 46, n);
+    Rec k(cdx.begin() + 46 * (n - 1), cdx.begin() + 46 * n);
     const common::CdxRecord v{k};
     if (v.key_code() == kWriterCode) {
       EXPECT_TRUE(writer_folios.insert(v.folio()).second) << "folio " << v.folio();
@@ -184,8 +213,10 @@ TEST_P(RegkdxConcurrent, EveryLineOnceFoliosUniqueTotalsAndStockSummed) {
     }
   }
   EXPECT_EQ(int(writer_rounds.size()), writer_lines);
+  const std::string headers = testsupport::read_file(shared / kf::kHeaders);
   for (int f = 1; f <= folios; ++f) {
-    const Rec h = testsupport::record_of(shared / kf::kHeaders, 228, f);
+    if (headers.size() < size_t(228 * f)) break;
+    const Rec h(headers.begin() + 228 * (f - 1), headers.begin() + 228 * f);
     if (plat::get_text(h, 2, 6) != "VD0701") continue;
     header_folios.insert(f);
     EXPECT_EQ(writer_folios.count(f), 0u) << "folio " << f;
@@ -211,7 +242,7 @@ TEST_P(RegkdxConcurrent, EveryLineOnceFoliosUniqueTotalsAndStockSummed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, RegkdxConcurrent,
-                         ::testing::Values(Shape{2, 0, 0}, Shape{4, 2, 150}, Shape{6, 2, 100}),
+                         ::testing::Values(Shape{2, 0, 0}, Shape{4, 2, 50}, Shape{6, 2, 50}),
                          [](const auto& info) {
                            return std::to_string(info.param.registrations) + "Registrations" +
                                   std::to_string(info.param.writers) + "Writers";
