@@ -532,58 +532,72 @@ TEST(RegkdxStockReport, FiftyCountedLinesAPageThenAFormFeed) {
 
 // ---------------------------------------------------------------------------------------------
 
-// Another station holds the inventory control record locked for a while: the registration
-// waits with "pd..." on the status line and then writes its document as usual.
+// Another station holds a record or a whole file that the registration needs, for a while: the
+// registration waits with "pd..." on the status line and then writes its document as usual.
 TEST(RegkdxRun, ALockHeldByAnotherProcessIsRetriedUntilReleased) {
-  KardexInstallOptions o;
-  o.consumption = {{2, in_warehouse(1, 1000)}};
-  KardexStation r(o);
-  int to_child[2], from_child[2];
-  ASSERT_EQ(pipe(to_child), 0);
-  ASSERT_EQ(pipe(from_child), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    std::unique_ptr<plat::RecordFile> f;
-    if (plat::RecordFile::open(r.data(kf::kControl), 535, plat::OpenMode::Existing, f) != 0 || f->lock(1) != 0)
-      _exit(1);
-    char c = 'L';
-    if (write(from_child[1], &c, 1) != 1) _exit(1);
-    // Held until the parent has seen its registration refused, then released.
-    if (read(to_child[0], &c, 1) != 1) _exit(1);
-    f->unlock(1);
-    _exit(0);
-  }
-  char c;
-  ASSERT_EQ(read(from_child[0], &c, 1), 1);
-  bool released = false;
-  // The station's clock is asked for a pause between tries: the first one releases the lock.
-  struct ReleasingClock : plat::testing::FakeClock {
-    int fd;
-    bool* released;
-    int tries = 0;
-    void sleep_ms(int) override {
-      if (++tries == 3 && !*released) {
-        char go = 'G';
-        *released = write(fd, &go, 1) == 1;
-      }
+  struct Case {
+    const char* name;
+    const char* file;
+    int length;
+    uint32_t record;  // 0: the whole file, as a quantification holds the consumption file
+  };
+  const Case cases[] = {{"the inventory control record", kf::kControl, 535, 1},
+                        {"the stock record of the line", kf::kStock, 2941, 2},
+                        {"the whole consumption file", kf::kConsumption, 936, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KardexInstallOptions o;
+    o.consumption = {{2, in_warehouse(1, 1000)}};
+    KardexStation r(o);
+    int to_child[2], from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::unique_ptr<plat::RecordFile> f;
+      if (plat::RecordFile::open(r.data(k.file), k.length, plat::OpenMode::Existing, f) != 0 ||
+          (k.record ? f->lock(k.record) : f->lock_whole()) != 0)
+        _exit(1);
+      char c = 'L';
+      if (write(from_child[1], &c, 1) != 1) _exit(1);
+      // Held until the parent has seen its registration refused, then released.
+      if (read(to_child[0], &c, 1) != 1) _exit(1);
+      _exit((k.record ? f->unlock(k.record) : f->unlock_whole()) == 0 ? 0 : 1);
     }
-  } clock;
-  clock.fd = to_child[1];
-  clock.released = &released;
-  r.st.machine().clock = &clock;
-  auto out = r.run();
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_FALSE(out.script_exhausted);
-  EXPECT_TRUE(released);
-  EXPECT_GE(clock.tries, 3);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  bool refused = false;
-  for (const auto& e : r.st.events()) refused = refused || e.rfind("error 70 ", 0) == 0;
-  EXPECT_TRUE(refused);
-  EXPECT_EQ(r.documents(), 1u);
-  EXPECT_EQ(plat::get_s4(r.control(), 511), 1.0f);
+    char c;
+    ASSERT_EQ(read(from_child[0], &c, 1), 1);
+    // The trap asks the station's clock for a pause between tries: the third one releases the
+    // lock, after a look at the status line.
+    struct ReleasingClock : plat::testing::FakeClock {
+      plat::testing::Station* st = nullptr;
+      int fd = -1;
+      int tries = 0;
+      bool released = false;
+      std::string status;
+      void sleep_ms(int) override {
+        if (++tries == 1) status = st->text_at(23, 1, 5);
+        if (tries == 3) {
+          char go = 'G';
+          released = write(fd, &go, 1) == 1;
+        }
+      }
+    } clock;
+    clock.st = &r.st;
+    clock.fd = to_child[1];
+    r.st.machine().clock = &clock;
+    auto out = r.run();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(to_child[0]), close(to_child[1]), close(from_child[0]), close(from_child[1]);
+    ASSERT_FALSE(out.script_exhausted);
+    EXPECT_TRUE(clock.released);
+    EXPECT_EQ(clock.status, "pd...");
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(r.documents(), 1u);
+    EXPECT_EQ(plat::get_s4(r.control(), 511), 1.0f);
+    EXPECT_EQ(plat::get_d8(r.stock(2), 1873 + 8 * 6), 2.0);
+  }
 }
 
 // The maintenance menu's first entry starts the registration, which comes back to the menu.
