@@ -73,7 +73,7 @@ class Regkdx : public common::Context {
   void register_warehouse();
   void take_document_line(double record);
   void print_stock_reports();
-  // The warehouse's title (TIT record 60 + k), and whether it names a warehouse in use.
+  // The title of warehouse k (TIT record 60 + k), as stored.
   std::string warehouse_title(int k);
   void show_status(std::string_view text);
   // Ends the run with the message on row 23 until a key is pressed; process flags are cleared

@@ -515,6 +515,21 @@ TEST(RegkdxStockReport, SelectionGroupOfTheWarehouse) {
   }
 }
 
+// The flagged warehouses with a title, in order; a flagged warehouse without one prints nothing.
+TEST(RegkdxStockReport, FlaggedTitledWarehousesOnly) {
+  KardexInstallOptions o;
+  o.print_flags = "101100001";
+  o.titles[8] = "ALMACEN NUEVE";
+  StockReport rep(o);
+  std::vector<std::string> warehouses;
+  // No form feed between two reports: the page fill brings the next one to its own sheet.
+  for (const auto& p : rep.pages)
+    for (const auto& l : p.lines)
+      if (l.at(2, 26) == "PLANEACION DE COCINA Y BAR") warehouses.push_back(l.at(28, 27));
+  EXPECT_EQ(warehouses, (std::vector<std::string>{"ALM: 1 COCINA              ", "ALM: 3 TERRAZA             ",
+                                                  "ALM: 9 ALMACEN NUEVE       "}));
+}
+
 TEST(RegkdxStockReport, FiftyCountedLinesAPageThenAFormFeed) {
   KardexInstallOptions o;
   o.raw_per_group = 60;
