@@ -138,6 +138,18 @@ void end_run_with_message(Context& cx) {
   cx.rt.end_program();
 }
 
+void confirm_or_end_run(Context& cx) {
+  for (;;) {
+    ask_save_cancel_back(cx);
+    if (cx.answer_key == "\x1b" || cx.answer_key == "C" || cx.answer_key == "c") {
+      cx.status_message = "Proceso cancelado... ";
+      end_run_with_message(cx);
+    }
+    if (cx.answer_key == "1") return;
+    warn_invalid(cx);
+  }
+}
+
 void end_at_invalid_sales_date(Context& cx, std::string_view last_sales_date) {
   const std::string date(last_sales_date);
   cx.rt.printer.print("*** LA ULTIMA FECHA " + date + ", DE VENTA ES INCORRECTA");

@@ -155,7 +155,7 @@ void Regkdx::register_kardex() {
   // Read anew: the inventory program ran meanwhile. Its checks are those of the start.
   check_sales_date();
   draw_warning_box();
-  confirm_run();
+  common::confirm_or_end_run(*this);
   exchange_files();
   register_warehouses();
   print_stock_reports();
@@ -177,18 +177,6 @@ void Regkdx::draw_warning_box() {
   s.print_at(18, 27, "      ", 16, 15);
   s.print_at(18, 27, last_sales_date_, 16, 15);
   s.print_at(18, 34, sales_day_ + "-" + sales_month_abbreviation_ + "-" + sales_year_, 15, 7);
-}
-
-void Regkdx::confirm_run() {
-  for (;;) {
-    common::ask_save_cancel_back(*this);
-    if (answer_key == "\x1b" || answer_key == "C" || answer_key == "c") {
-      status_message = "Proceso cancelado... ";
-      common::end_run_with_message(*this);
-    }
-    if (answer_key == "1") return;
-    common::warn_invalid(*this);
-  }
 }
 
 void Regkdx::exchange_files() {

@@ -63,7 +63,6 @@ class Regkdx : public common::Context {
   void check_sales_date();
   void register_kardex();
   void draw_warning_box();
-  void confirm_run();
   void exchange_files();
   void open_ins_file();
   void open_inventory_titles_file();

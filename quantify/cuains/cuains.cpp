@@ -149,15 +149,7 @@ void Cuains::run_quantification() {
   common::draw_screen_header(*this);
   draw_warning_box();
 
-  for (;;) {
-    common::ask_save_cancel_back(*this);
-    if (answer_key == "\x1b" || answer_key == "C" || answer_key == "c") {
-      status_message = "Proceso cancelado... ";
-      common::end_run_with_message(*this);
-    }
-    if (answer_key == "1") break;
-    common::warn_invalid(*this);
-  }
+  common::confirm_or_end_run(*this);
   // The run zeroes and then adds to every consumption record: held for the whole run, so that
   // a second run on another station waits ("pd...") until this one has ended instead of both
   // zeroing and both adding, and a report does not read a half-made file.

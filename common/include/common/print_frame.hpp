@@ -87,6 +87,11 @@ void print_consumption_table_header(Context& cx, std::string_view type_title);
 // (column 23 for the 21-character end messages), one key, all files closed, the program ends.
 [[noreturn]] void end_run_with_message(Context& cx);
 
+// The confirmation of the processing programs before they write anything: the one-key prompt
+// " <1> para grabar ..." until the answer is "1" (then it returns); Esc, "C" or "c" end the run
+// with "Proceso cancelado... "; any other key is "Invalido..." and the prompt again.
+void confirm_or_end_run(Context& cx);
+
 // The stop of the processing programs at a last sales date that is not valid: the refusal line
 // on the printer, then the end-of-run tail with the reason, which stays on row 23 until a key
 // is pressed (the menu would otherwise draw over it at once).
