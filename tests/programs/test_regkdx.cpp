@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -613,6 +614,30 @@ TEST(RegkdxRun, ALockHeldByAnotherProcessIsRetriedUntilReleased) {
     EXPECT_EQ(plat::get_s4(r.control(), 511), 1.0f);
     EXPECT_EQ(plat::get_d8(r.stock(2), 1873 + 8 * 6), 2.0);
   }
+}
+
+// While the registration prints its stock (it polls the pause key there), another open of the
+// consumption file is refused any lock: the file is held for the run.
+TEST(RegkdxRun, TheConsumptionFileIsHeldForTheRun) {
+  KardexInstallOptions o;
+  o.print_flags = "100000000";
+  o.consumption = {{2, in_warehouse(1, 1000)}};
+  KardexStation r(o);
+  struct ProbingKeys : plat::testing::WatchingKeys {
+    using WatchingKeys::WatchingKeys;
+    fs::path lci;
+    int refused = -1;
+    std::optional<plat::Key> poll() override {
+      if (refused < 0) {
+        std::unique_ptr<plat::RecordFile> f;
+        if (plat::RecordFile::open(lci, 936, plat::OpenMode::Existing, f) == 0) refused = f->lock(1);
+      }
+      return WatchingKeys::poll();
+    }
+  } keys(r.st);
+  keys.lci = r.data(kf::kConsumption);
+  r.run();
+  EXPECT_EQ(keys.refused, plat::err::kPermissionDenied);
 }
 
 // The maintenance menu's first entry starts the registration, which comes back to the menu.
