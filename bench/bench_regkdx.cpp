@@ -18,6 +18,7 @@
 #include "plat/record_file.hpp"
 #include "platform/testing/station.hpp"
 #include "quantify/cuains/cuains.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   const auto t1 = Clock::now();
 
   plat::testing::Station st(dir.path());
-  st.add_outside_stand_ins();
+  testsupport::add_outside_stand_ins(st);
   st.add_program("CUAINS", [](plat::Runtime& rt) { cuains::run(rt); });
   st.add_program("REGKDX", regkdx::run);
   st.keys("1|{Enter}");

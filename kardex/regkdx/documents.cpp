@@ -69,18 +69,18 @@ void Regkdx::write_exit_document() {
 // run before anything of the document is written.
 int Regkdx::take_folio(int lines) {
   auto& f = rt.files;
-  f.lock(fileno::kControl, 1);
-  f.get(fileno::kControl, 1);
-  common::InventoryControlRecord c{f.buffer(fileno::kControl)};
+  f.lock(common::fileno::kInventoryControl, 1);
+  f.get(common::fileno::kInventoryControl, 1);
+  common::InventoryControlRecord c{f.buffer(common::fileno::kInventoryControl)};
   const int folio = int(c.last_folio()) + 1;
   const bool folio_fits = folio >= 1 && folio <= kHighestFolio;
   const bool lines_fit = double(c.kardex_line_count()) + lines <= kHighestKardexLine;
   if (folio_fits && lines_fit) {
     c.set_last_folio(int16_t(folio));
     if (folio > c.highest_folio()) c.set_highest_folio(int16_t(folio));
-    f.put(fileno::kControl, 1);
+    f.put(common::fileno::kInventoryControl, 1);
   }
-  f.unlock(fileno::kControl, 1);
+  f.unlock(common::fileno::kInventoryControl, 1);
   if (!folio_fits) stop_run(folio_limit_message());
   if (!lines_fit) stop_run(kardex_limit_message());
   return folio;
@@ -94,7 +94,7 @@ double Regkdx::document_total() const {
 
 void Regkdx::write_movement_header(int folio, double total) {
   auto& f = rt.files;
-  auto buf = f.buffer(fileno::kHeaders);
+  auto buf = f.buffer(common::fileno::kInventoryHeaders);
   std::fill(buf.begin(), buf.end(), uint8_t(' '));
   common::MovementHeaderRecord h{buf};
   h.set_lead_byte(0);
@@ -111,12 +111,12 @@ void Regkdx::write_movement_header(int folio, double total) {
   h.set_warehouse_digit(warehouse_digit(current_warehouse_));
   h.set_byte_226('*');
   h.set_word_227(1);
-  f.put(fileno::kHeaders, uint32_t(folio));
+  f.put(common::fileno::kInventoryHeaders, uint32_t(folio));
 }
 
 void Regkdx::write_movement_detail(int folio) {
   auto& f = rt.files;
-  auto buf = f.buffer(fileno::kDetails);
+  auto buf = f.buffer(common::fileno::kInventoryDetails);
   std::fill(buf.begin(), buf.end(), uint8_t(' '));
   common::MovementDetailRecord d{buf};
   for (int j = 1; j <= kDocumentLines; ++j) {
@@ -129,49 +129,49 @@ void Regkdx::write_movement_detail(int folio) {
   }
   d.set_real_745(0);
   d.set_real_753(0);
-  f.put(fileno::kDetails, uint32_t(folio));
+  f.put(common::fileno::kInventoryDetails, uint32_t(folio));
 }
 
 void Regkdx::add_to_totals(double total) {
   auto& f = rt.files;
-  f.lock(fileno::kTotals, 1);
-  f.get(fileno::kTotals, 1);
-  common::InventoryTotalsRecord t{f.buffer(fileno::kTotals)};
+  f.lock(common::fileno::kInventoryTotals, 1);
+  f.get(common::fileno::kInventoryTotals, 1);
+  common::InventoryTotalsRecord t{f.buffer(common::fileno::kInventoryTotals)};
   t.set_monthly_amounts(sales_month_, t.monthly_amounts(sales_month_) + total);
   if (last_sales_date_ > t.latest_movement_date()) t.set_latest_movement_date(last_sales_date_);
-  f.put(fileno::kTotals, 1);
-  f.unlock(fileno::kTotals, 1);
+  f.put(common::fileno::kInventoryTotals, 1);
+  f.unlock(common::fileno::kInventoryTotals, 1);
 }
 
 void Regkdx::add_stock_exit(double recno, double quantity) {
   auto& f = rt.files;
   const auto n = uint32_t(recno);
-  f.lock(fileno::kStock, n);
-  f.get(fileno::kStock, n);
-  common::StockRecord s{f.buffer(fileno::kStock)};
+  f.lock(common::fileno::kInventoryStock, n);
+  f.get(common::fileno::kInventoryStock, n);
+  common::StockRecord s{f.buffer(common::fileno::kInventoryStock)};
   s.set_stock_exits(current_warehouse_, sales_month_, s.stock_exits(current_warehouse_, sales_month_) + quantity);
   if (last_sales_date_ > s.last_movement_date()) s.set_last_movement_date(last_sales_date_);
-  f.put(fileno::kStock, n);
-  f.unlock(fileno::kStock, n);
+  f.put(common::fileno::kInventoryStock, n);
+  f.unlock(common::fileno::kInventoryStock, n);
 }
 
 // The line goes to the record after the last one counted, under the lock of the control record
 // (for the count) and of the new line, so that two appenders never take the same number.
 void Regkdx::append_kardex_line(int folio, const DocumentLine& line) {
   auto& f = rt.files;
-  f.lock(fileno::kControl, 1);
-  f.get(fileno::kControl, 1);
-  common::InventoryControlRecord c{f.buffer(fileno::kControl)};
+  f.lock(common::fileno::kInventoryControl, 1);
+  f.get(common::fileno::kInventoryControl, 1);
+  common::InventoryControlRecord c{f.buffer(common::fileno::kInventoryControl)};
   const double n = std::floor(double(c.kardex_line_count())) + 1;
   if (!(n >= 1 && n <= kHighestKardexLine)) {
     // Another writer used up the numbers since the folio was taken.
-    f.unlock(fileno::kControl, 1);
+    f.unlock(common::fileno::kInventoryControl, 1);
     stop_run(kardex_limit_message());
   }
   const auto recno = uint32_t(n);
-  f.lock(fileno::kCdx, recno);
+  f.lock(common::fileno::kCdx, recno);
   {
-    auto buf = f.buffer(fileno::kCdx);
+    auto buf = f.buffer(common::fileno::kCdx);
     std::fill(buf.begin(), buf.end(), uint8_t(' '));
     common::CdxRecord k{buf};
     k.set_lead_byte(0);
@@ -187,11 +187,11 @@ void Regkdx::append_kardex_line(int folio, const DocumentLine& line) {
     k.set_byte_44('*');
     k.set_word_45(1);
   }
-  f.put(fileno::kCdx, recno);
+  f.put(common::fileno::kCdx, recno);
   c.set_kardex_line_count(float(n));
-  f.put(fileno::kControl, 1);
-  f.unlock(fileno::kCdx, recno);
-  f.unlock(fileno::kControl, 1);
+  f.put(common::fileno::kInventoryControl, 1);
+  f.unlock(common::fileno::kCdx, recno);
+  f.unlock(common::fileno::kInventoryControl, 1);
 }
 
 }  // namespace regkdx

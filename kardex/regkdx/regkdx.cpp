@@ -91,10 +91,10 @@ void Regkdx::read_parameters() {
   const std::string name = c.company_name();
   // An all-blank name stays as it is: the header centres its 35 blanks.
   company_name = plat::rtrim(name).empty() ? name : plat::rtrim(name);
-  common::set_dimensions(*this, c.dimensions());
+  dimensions = c.dimensions();
   warehouse_print_flags_ = c.warehouse_print_flags();
   for (int k = 1; k <= 9; ++k) warehouse_groups_[size_t(k - 1)] = c.warehouse_groups(k);
-  n_ing_ = common::ingredient_slot_count(common::dimensions_of(*this));
+  n_ing_ = common::ingredient_slot_count(dimensions);
 }
 
 // The last sales date of the control record as it stands now; a date that is not valid ends the
@@ -184,21 +184,21 @@ void Regkdx::exchange_files() {
   for (int n : kSharedDataFiles) f.close(n);
   // The inventory module's files belong to it and exist where it is installed: a list or a
   // file that is missing is an error of the installation, never a reason to create one.
-  f.open(fileno::kInventoryList, common::kInventoryFileListName, common::InventoryFileListRecord::kLength,
+  f.open(common::fileno::kInventoryList, common::kInventoryFileListName, common::InventoryFileListRecord::kLength,
          plat::OpenMode::Existing);
-  f.get(fileno::kInventoryList, 1);
+  f.get(common::fileno::kInventoryList, 1);
   std::array<std::string, common::InventoryFileListRecord::kNames> names;
   {
-    const common::InventoryFileListRecord list{f.buffer(fileno::kInventoryList)};
+    const common::InventoryFileListRecord list{f.buffer(common::fileno::kInventoryList)};
     for (int j = 1; j <= common::InventoryFileListRecord::kNames; ++j) names[size_t(j - 1)] = list.inventory_file_names(j);
   }
   for (int j = 1; j <= common::InventoryFileListRecord::kNames; ++j)
-    f.open(fileno::kInventoryBase + j, names[size_t(j - 1)], common::inventory_file_record_length(j),
+    f.open(common::fileno::kInventoryBase + j, names[size_t(j - 1)], common::inventory_file_record_length(j),
            plat::OpenMode::Existing);
-  for (int j : kUnusedInventoryFiles) f.close(fileno::kInventoryBase + j);
+  for (int j : kUnusedInventoryFiles) f.close(common::fileno::kInventoryBase + j);
 
-  f.get(fileno::kControl, 1);
-  carried_value_ = common::InventoryControlRecord{f.buffer(fileno::kControl)}.carried_value();
+  f.get(common::fileno::kInventoryControl, 1);
+  carried_value_ = common::InventoryControlRecord{f.buffer(common::fileno::kInventoryControl)}.carried_value();
 
   // The four files named after name 1.
   ingredient_file_name = names[0];
@@ -229,7 +229,7 @@ void Regkdx::open_inventory_lci_file() {
 
 void Regkdx::open_cdx_file() {
   // A new inventory has no kardex lines yet: the file is created empty.
-  rt.files.open(fileno::kCdx, common::cdx_file_name(ingredient_file_name), common::CdxRecord::kLength);
+  rt.files.open(common::fileno::kCdx, common::cdx_file_name(ingredient_file_name), common::CdxRecord::kLength);
 }
 
 void Regkdx::register_warehouses() {

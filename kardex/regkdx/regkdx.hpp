@@ -18,20 +18,6 @@ namespace regkdx {
 // The program's entry.
 void run(plat::Runtime& rt);
 
-// File numbers of the inventory module's files. The INS file is opened under the ingredient
-// file's number, where the code lookups read; the titles and the consumption under the numbers
-// the other programs give them.
-namespace fileno {
-constexpr int kInventoryList = 60;        // "VORENA.ALM"
-constexpr int kInventoryBase = 50;        // name j of the list is file 50 + j
-constexpr int kHeaders = kInventoryBase + 3;
-constexpr int kControl = kInventoryBase + 4;
-constexpr int kTotals = kInventoryBase + 5;
-constexpr int kStock = kInventoryBase + 6;
-constexpr int kDetails = kInventoryBase + 7;
-constexpr int kCdx = 61;
-}  // namespace fileno
-
 // Lines of one exit document.
 constexpr int kDocumentLines = 24;
 // Folios are 16-bit integers.

@@ -87,8 +87,8 @@ void Regkdx::print_stock_item(double i) {
     description = r.description();
     unit = r.purchase_unit();
   }
-  rt.files.get(fileno::kStock, uint32_t(i));
-  const common::StockRecord st{rt.files.buffer(fileno::kStock)};
+  rt.files.get(common::fileno::kInventoryStock, uint32_t(i));
+  const common::StockRecord st{rt.files.buffer(common::fileno::kInventoryStock)};
   if (selection_group_ != 0 && st.selection_group_flags()[size_t(selection_group_ - 1)] != '1') return;
 
   const std::string type = code.substr(0, 1);

@@ -17,6 +17,7 @@
 #include "platform/testing/station.hpp"
 #include "quantify/cuains/cuains.hpp"
 #include "tests/support/kardex_install.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -50,7 +51,7 @@ TEST(KardexDay, QuantifiedConsumptionBecomesKardexLinesAndStockExits) {
   testsupport::TempDir dir;
   plat::testing::Station st(dir.path());
   const auto s = sample::write_installation(dir.path(), {.size = 0, .seed = 1, .passwords = false, .with_sales = true});
-  st.add_outside_stand_ins();
+  testsupport::add_outside_stand_ins(st);
   st.add_program("CUAINS", [](plat::Runtime& rt) { cuains::run(rt); });
   st.add_program("REGKDX", regkdx::run);
   st.keys("1|{Enter}");

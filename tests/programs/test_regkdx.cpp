@@ -18,13 +18,12 @@
 
 #include "common/printout_decoder.hpp"
 #include "common/records_inventory.hpp"
-#include "menu/menu_builds.hpp"
-#include "menu/menu_program.hpp"
 #include "plat/fields.hpp"
 #include "plat/numfmt.hpp"
 #include "plat/record_file.hpp"
 #include "platform/testing/station.hpp"
 #include "tests/support/kardex_install.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -42,7 +41,7 @@ struct KardexStation {
   plat::testing::Station st{dir.path()};
   KardexInstallOptions o;
   explicit KardexStation(KardexInstallOptions options) : o(std::move(options)) {
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
     st.add_program("REGKDX", regkdx::run);
     testsupport::write_kardex_install(st.data_dir(), st.data_dir(), o);
   }
@@ -645,9 +644,9 @@ TEST(RegkdxRun, TheMenuEntryStartsTheRegistration) {
   testsupport::TempDir dir;
   plat::testing::Station st(dir.path());
   sample::write_installation(dir.path(), {.size = 0, .seed = 1, .passwords = false, .with_sales = false});
-  st.add_outside_stand_ins();
-  st.add_program("\\PORTAL2\\MENUPR", [](plat::Runtime& rt) { menu::run(rt, menu::menupr_build()); });
-  st.add_program("\\PORTAL2\\REGKDX", regkdx::run);
+  // As the table of programs registers them: the menu's entry finds REGKDX under its DOS name.
+  testsupport::add_outside_stand_ins(st);
+  testsupport::add_system_programs(st);
   st.keys("5|1|1|{Enter}|{Esc}|{Esc}");
   auto out = st.run("\\PORTAL2\\MENUPR");
   ASSERT_FALSE(out.script_exhausted) << st.screen_utf8();
