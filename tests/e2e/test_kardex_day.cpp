@@ -12,14 +12,16 @@
 #include "common/records_inventory.hpp"
 #include "common/records_quantify.hpp"
 #include "kardex/regkdx/regkdx.hpp"
-#include "plat/fields.hpp"
 #include "plat/numfmt.hpp"
 #include "platform/testing/station.hpp"
 #include "quantify/cuains/cuains.hpp"
 #include "tests/support/kardex_install.hpp"
+#include "tests/support/bytes.hpp"
 #include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
+
+namespace bytes = testsupport::bytes;
 
 namespace {
 
@@ -77,20 +79,20 @@ TEST(KardexDay, QuantifiedConsumptionBecomesKardexLinesAndStockExits) {
       Rec ins = ins_file(n);
       if (ins[7] == 255) continue;
       Rec lci = lci_file(n);
-      const double q = in_purchase_units(plat::get_d8(lci, 1 + 8 * (k - 1)), plat::get_d8(ins, 116));
+      const double q = in_purchase_units(bytes::read_d8(lci, 1 + 8 * (k - 1)), bytes::read_d8(ins, 116));
       if (q == 0) continue;
       want.push_back({k, n, q});
       exits[n][k] = q;
     }
   ASSERT_GT(want.size(), 100u);
   Rec control = testsupport::record_of(data / "CTL001.ALM", 535, 1);
-  ASSERT_EQ(plat::get_s4(control, 511), float(want.size()));
+  ASSERT_EQ(bytes::read_s4(control, 511), float(want.size()));
   for (size_t i = 0; i < want.size(); ++i) {
     SCOPED_TRACE("kardex line " + std::to_string(i + 1));
     Rec k = cdx_file(int(i) + 1);
     Rec ins = ins_file(want[i].record);
-    EXPECT_EQ(plat::get_text(k, 2, 7), plat::get_text(ins, 1, 7));
-    EXPECT_EQ(plat::get_d8(k, 19), want[i].quantity);
+    EXPECT_EQ(bytes::read_text(k, 2, 7), bytes::read_text(ins, 1, 7));
+    EXPECT_EQ(bytes::read_d8(k, 19), want[i].quantity);
     EXPECT_EQ(k[42], uint8_t('0' + want[i].warehouse));
   }
   // Documents of 24 lines, a warehouse's last one with the rest.
@@ -100,11 +102,11 @@ TEST(KardexDay, QuantifiedConsumptionBecomesKardexLinesAndStockExits) {
     for (const Line& l : want) lines += l.warehouse == k;
     documents += (lines + 23) / 24;
   }
-  EXPECT_EQ(plat::get_i2(control, 1), documents);
+  EXPECT_EQ(bytes::read_i2(control, 1), documents);
 
   for (const auto& [n, by_warehouse] : exits) {
     Rec stock = stock_file(n);
-    for (const auto& [k, q] : by_warehouse) EXPECT_EQ(plat::get_d8(stock, 1873 + 104 * (k - 1) + 8 * 4), q) << n;
+    for (const auto& [k, q] : by_warehouse) EXPECT_EQ(bytes::read_d8(stock, 1873 + 104 * (k - 1) + 8 * 4), q) << n;
   }
 
   // The stock of warehouses 1 and 2 (the sample's print flags), with the exits of May.
@@ -121,7 +123,7 @@ TEST(KardexDay, QuantifiedConsumptionBecomesKardexLinesAndStockExits) {
   for (const Line& l : want) {
     if (l.warehouse > 2) continue;
     Rec ins = ins_file(l.record);
-    const auto it = printed_exits.find(std::to_string(l.warehouse) + " " + plat::get_text(ins, 1, 7));
+    const auto it = printed_exits.find(std::to_string(l.warehouse) + " " + bytes::read_text(ins, 1, 7));
     ASSERT_NE(it, printed_exits.end()) << l.record;
     EXPECT_EQ(it->second, plat::format_using("#######.##", {l.quantity}));
     ++shown;

@@ -18,14 +18,15 @@
 
 #include "common/records_inventory.hpp"
 #include "plat/errors.hpp"
-#include "plat/fields.hpp"
 #include "plat/record_file.hpp"
+#include "tests/support/bytes.hpp"
 #include "tests/support/kardex_install.hpp"
 #include "tests/support/process_harness.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 namespace kf = testsupport::kardexfile;
+namespace bytes = testsupport::bytes;
 using testsupport::Rec;
 
 namespace {
@@ -190,10 +191,10 @@ TEST_P(RegkdxConcurrent, EveryLineOnceFoliosUniqueTotalsAndStockSummed) {
   const int registrations = shape.registrations;
   const int folios = registrations * documents_per_run + writer_lines;
   const Rec control = testsupport::record_of(shared / kf::kControl, 535, 1);
-  EXPECT_EQ(plat::get_i2(control, 1), folios);
-  EXPECT_EQ(plat::get_i2(control, 3), folios);
+  EXPECT_EQ(bytes::read_i2(control, 1), folios);
+  EXPECT_EQ(bytes::read_i2(control, 3), folios);
   const int lines = registrations * lines_per_run + writer_lines;
-  EXPECT_EQ(plat::get_s4(control, 511), float(lines));
+  EXPECT_EQ(bytes::read_s4(control, 511), float(lines));
   ASSERT_EQ(testsupport::record_count(shared / kf::kCdx, 46), size_t(lines));
 
   // Each folio once: the registrations' with a header, the writers' in their kardex lines only.
@@ -217,13 +218,13 @@ TEST_P(RegkdxConcurrent, EveryLineOnceFoliosUniqueTotalsAndStockSummed) {
   for (int f = 1; f <= folios; ++f) {
     if (headers.size() < size_t(228 * f)) break;
     const Rec h(headers.begin() + 228 * (f - 1), headers.begin() + 228 * f);
-    if (plat::get_text(h, 2, 6) != "VD0701") continue;
+    if (bytes::read_text(h, 2, 6) != "VD0701") continue;
     header_folios.insert(f);
     EXPECT_EQ(writer_folios.count(f), 0u) << "folio " << f;
     const Rec d = testsupport::record_of(shared / kf::kDetails, 760, f);
     std::multiset<std::string> codes;
     for (int j = 1; j <= 24; ++j)
-      if (plat::get_text(d, 1 + 7 * (j - 1), 7) != "       ") codes.insert(plat::get_text(d, 1 + 7 * (j - 1), 7));
+      if (bytes::read_text(d, 1 + 7 * (j - 1), 7) != "       ") codes.insert(bytes::read_text(d, 1 + 7 * (j - 1), 7));
     EXPECT_EQ(kardex_codes[f], codes) << "folio " << f;
   }
   EXPECT_EQ(int(header_folios.size()), registrations * documents_per_run);
@@ -231,7 +232,7 @@ TEST_P(RegkdxConcurrent, EveryLineOnceFoliosUniqueTotalsAndStockSummed) {
   EXPECT_EQ(int(kardex_codes.size()), registrations * documents_per_run);
 
   const Rec totals = testsupport::record_of(shared / kf::kTotals, 338, 1);
-  EXPECT_NEAR(plat::get_d8(totals, 222 + 8 * 6), 7000 + registrations * run_total + writer_lines, 1e-6);
+  EXPECT_NEAR(bytes::read_d8(totals, 222 + 8 * 6), 7000 + registrations * run_total + writer_lines, 1e-6);
   for (int n = 2; n <= 30; ++n) {
     Rec s = testsupport::record_of(shared / kf::kStock, 2941, n);
     const common::StockRecord v{s};

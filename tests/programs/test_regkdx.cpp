@@ -18,17 +18,18 @@
 
 #include "common/printout_decoder.hpp"
 #include "common/records_inventory.hpp"
-#include "plat/fields.hpp"
 #include "plat/numfmt.hpp"
 #include "plat/record_file.hpp"
 #include "platform/testing/station.hpp"
 #include "tests/support/kardex_install.hpp"
+#include "tests/support/bytes.hpp"
 #include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
 namespace fs = std::filesystem;
 namespace kf = testsupport::kardexfile;
+namespace bytes = testsupport::bytes;
 using testsupport::KardexInstallOptions;
 using testsupport::Rec;
 using testsupport::record_count;
@@ -115,33 +116,33 @@ TEST(RegkdxDocuments, ThreeLineDocumentEveryRecordByteForByte) {
   h[0] = 0;
   put_text(h, 2, "VD0701");
   put_text(h, 8, "930701");
-  plat::put_i2(h, 14, 1);
-  plat::put_i2(h, 22, 1);
+  bytes::put(h, 14, bytes::i2(1));
+  bytes::put(h, 22, bytes::i2(1));
   h[45] = '1';
-  plat::put_d8(h, 47, total);
-  for (int i = 2; i <= 10; ++i) plat::put_d8(h, 47 + 8 * (i - 1), 0);
-  plat::put_d8(h, 127, total);
-  plat::put_d8(h, 135, 12.5);
+  bytes::put(h, 47, bytes::d8(total));
+  for (int i = 2; i <= 10; ++i) bytes::put(h, 47 + 8 * (i - 1), bytes::d8(0));
+  bytes::put(h, 127, bytes::d8(total));
+  bytes::put(h, 135, bytes::d8(12.5));
   h[220] = 'F';
   h[224] = '3';
   h[225] = '*';
-  plat::put_i2(h, 227, 1);
+  bytes::put(h, 227, bytes::i2(1));
   EXPECT_EQ(bytes_diff(r.header(1), h), "");
 
   Rec d(760, ' ');
   for (int j = 0; j < 3; ++j) {
     put_text(d, 1 + 7 * j, lines[j].code);
-    plat::put_d8(d, 169 + 8 * j, lines[j].quantity);
-    plat::put_d8(d, 361 + 8 * j, lines[j].cost);
-    plat::put_d8(d, 553 + 8 * j, lines[j].cost);
+    bytes::put(d, 169 + 8 * j, bytes::d8(lines[j].quantity));
+    bytes::put(d, 361 + 8 * j, bytes::d8(lines[j].cost));
+    bytes::put(d, 553 + 8 * j, bytes::d8(lines[j].cost));
   }
-  plat::put_d8(d, 745, 0);
-  plat::put_d8(d, 753, 0);
+  bytes::put(d, 745, bytes::d8(0));
+  bytes::put(d, 753, bytes::d8(0));
   EXPECT_EQ(bytes_diff(r.detail(1), d), "");
 
   // Totals: the document's amount added to July, the later movement date taken.
   Rec t = testsupport::pattern_record(338, 1);
-  for (int m = 1; m <= 12; ++m) plat::put_d8(t, 222 + 8 * (m - 1), 1000.0 * m + (m == 7 ? total : 0));
+  for (int m = 1; m <= 12; ++m) bytes::put(t, 222 + 8 * (m - 1), bytes::d8(1000.0 * m + (m == 7 ? total : 0)));
   put_text(t, 318, "930701");
   EXPECT_EQ(bytes_diff(r.totals(), t), "");
 
@@ -151,7 +152,7 @@ TEST(RegkdxDocuments, ThreeLineDocumentEveryRecordByteForByte) {
     Rec s = testsupport::kardex_stock_record(o, n);
     for (const Line& l : lines)
       if (l.code == "1010" + std::string(3 - std::to_string(n).size(), '0') + std::to_string(n)) {
-        plat::put_d8(s, 1873 + 104 * 2 + 8 * 6, 1 + l.quantity);
+        bytes::put(s, 1873 + 104 * 2 + 8 * 6, bytes::d8(1 + l.quantity));
         put_text(s, 2870, "930701");
       }
     EXPECT_EQ(bytes_diff(r.stock(n), s), "");
@@ -166,22 +167,22 @@ TEST(RegkdxDocuments, ThreeLineDocumentEveryRecordByteForByte) {
     c[0] = 0;
     put_text(c, 2, lines[j].code);
     put_text(c, 9, "930701");
-    plat::put_i2(c, 15, 1);
+    bytes::put(c, 15, bytes::i2(1));
     c[16] = 'V';
     c[17] = 'F';
-    plat::put_d8(c, 19, lines[j].quantity);
-    plat::put_d8(c, 27, lines[j].cost);
-    plat::put_d8(c, 35, lines[j].quantity * lines[j].cost);
+    bytes::put(c, 19, bytes::d8(lines[j].quantity));
+    bytes::put(c, 27, bytes::d8(lines[j].cost));
+    bytes::put(c, 35, bytes::d8(lines[j].quantity * lines[j].cost));
     c[42] = '3';
     c[43] = '*';
-    plat::put_i2(c, 45, 1);
+    bytes::put(c, 45, bytes::i2(1));
     EXPECT_EQ(bytes_diff(r.cdx(42 + j), c), "") << "kardex line " << 42 + j;
   }
   Rec c = testsupport::pattern_record(535, 1);
-  plat::put_i2(c, 1, 1);
-  plat::put_i2(c, 3, 1);
-  plat::put_d8(c, 420, 12.5);
-  plat::put_s4(c, 511, 44);
+  bytes::put(c, 1, bytes::i2(1));
+  bytes::put(c, 3, bytes::i2(1));
+  bytes::put(c, 420, bytes::d8(12.5));
+  bytes::put(c, 511, bytes::s4(44));
   EXPECT_EQ(bytes_diff(r.control(), c), "");
 
   // The consumption file is only read.
@@ -207,10 +208,10 @@ TEST(RegkdxDocuments, FolioFromTheControlRecord) {
     KardexStation r(o);
     r.run();
     Rec c = r.control();
-    EXPECT_EQ(plat::get_i2(c, 1), k.want_last);
-    EXPECT_EQ(plat::get_i2(c, 3), k.want_highest);
+    EXPECT_EQ(bytes::read_i2(c, 1), k.want_last);
+    EXPECT_EQ(bytes::read_i2(c, 3), k.want_highest);
     ASSERT_EQ(r.documents(), size_t(k.want_last));
-    EXPECT_EQ(plat::get_i2(r.cdx(1), 15), k.want_last);
+    EXPECT_EQ(bytes::read_i2(r.cdx(1), 15), k.want_last);
   }
 }
 
@@ -253,11 +254,11 @@ TEST(RegkdxDocuments, LinesPerDocumentAndPerWarehouse) {
       Rec h = r.header(int(f)), d = r.detail(int(f));
       EXPECT_EQ(h[224], uint8_t(k.want[f - 1].warehouse));
       int filled = 0;
-      for (int j = 1; j <= 24; ++j) filled += plat::get_text(d, 1 + 7 * (j - 1), 7) != "       ";
+      for (int j = 1; j <= 24; ++j) filled += bytes::read_text(d, 1 + 7 * (j - 1), 7) != "       ";
       EXPECT_EQ(filled, k.want[f - 1].lines);
-      for (int j = 0; j < k.want[f - 1].lines; ++j, ++kardex) EXPECT_EQ(plat::get_i2(r.cdx(kardex + 1), 15), int(f));
+      for (int j = 0; j < k.want[f - 1].lines; ++j, ++kardex) EXPECT_EQ(bytes::read_i2(r.cdx(kardex + 1), 15), int(f));
     }
-    EXPECT_EQ(plat::get_s4(r.control(), 511), float(kardex));
+    EXPECT_EQ(bytes::read_s4(r.control(), 511), float(kardex));
     EXPECT_EQ(record_count(r.data(kf::kCdx), 46), size_t(kardex));
     // The flags are cleared only when a document was written; the stock report prints anyway.
     EXPECT_EQ(r.flags(), k.want.empty() ? std::string(104, '1') : cleared_flags());
@@ -283,9 +284,9 @@ TEST(RegkdxDocuments, RoundingToPurchaseUnits) {
   r.run();
   ASSERT_EQ(r.documents(), 1u);
   Rec d = r.detail(1);
-  EXPECT_EQ(plat::get_text(d, 1, 21), std::string("1010003") + "1010004" + "       ");
-  EXPECT_EQ(plat::get_d8(d, 169), .01);
-  EXPECT_EQ(plat::get_d8(d, 177), -.01);
+  EXPECT_EQ(bytes::read_text(d, 1, 21), std::string("1010003") + "1010004" + "       ");
+  EXPECT_EQ(bytes::read_d8(d, 169), .01);
+  EXPECT_EQ(bytes::read_d8(d, 177), -.01);
 }
 
 TEST(RegkdxRun, WarningBoxAndSalesDateAsTheUserSeesThem) {
@@ -382,8 +383,8 @@ TEST(RegkdxRun, FolioAndKardexLimitsStopBeforeTheDocument) {
       EXPECT_EQ(bytes_diff(r.control(), control), "");
       EXPECT_EQ(r.flags(), std::string(104, '1'));
     } else {
-      EXPECT_EQ(plat::get_i2(r.control(), 1), 32767);
-      EXPECT_EQ(plat::get_s4(r.control(), 511), 24.0f);
+      EXPECT_EQ(bytes::read_i2(r.control(), 1), 32767);
+      EXPECT_EQ(bytes::read_s4(r.control(), 511), 24.0f);
       EXPECT_EQ(r.flags(), cleared_flags());
     }
   }
@@ -610,8 +611,8 @@ TEST(RegkdxRun, ALockHeldByAnotherProcessIsRetriedUntilReleased) {
     EXPECT_EQ(clock.status, "pd...");
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(r.documents(), 1u);
-    EXPECT_EQ(plat::get_s4(r.control(), 511), 1.0f);
-    EXPECT_EQ(plat::get_d8(r.stock(2), 1873 + 8 * 6), 2.0);
+    EXPECT_EQ(bytes::read_s4(r.control(), 511), 1.0f);
+    EXPECT_EQ(bytes::read_d8(r.stock(2), 1873 + 8 * 6), 2.0);
   }
 }
 
