@@ -77,7 +77,6 @@ void Regkdx::run_kardex_registration() {
   rt.files.close(kDataFileList);
   check_sales_date();
 
-  sales_month_name_ = std::string(kMonthNames[sales_month_ - 1]);
   document_written_ = 0;
   register_kardex();
   if (document_written_ == 1) clear_process_flags();
@@ -106,6 +105,7 @@ void Regkdx::check_sales_date() {
   common::validate_date(*this);
   if (check_failed != 0) common::end_at_invalid_sales_date(*this, last_sales_date_);
   sales_month_ = int(plat::text_value(last_sales_date_.substr(2, 2)));
+  sales_month_name_ = std::string(kMonthNames[sales_month_ - 1]);
   common::get_month_abbreviation(*this);
   sales_day_ = date_day;
   sales_month_abbreviation_ = date_month;
