@@ -21,13 +21,6 @@ using common::fileno::kTsa;
 using common::fileno::kType4;
 using common::fileno::kType5;
 
-namespace {
-
-constexpr int kStatusRow = 23;
-constexpr int kProgressCol = 70;
-
-}  // namespace
-
 void run(plat::Runtime& rt, const RunOptions& options) {
   Cuains program(rt, options);
   program.quantify_ingredients();
@@ -108,12 +101,9 @@ void Cuains::open_files() {
 }
 
 void Cuains::read_parameters() {
-  get(kParameters, 1);
+  common::read_company_and_dimensions(*this);
+  count_read();
   const common::ControlRecord c{rt.files.buffer(kParameters)};
-  const std::string name = c.company_name();
-  // An all-blank name stays as it is: the header centres its 35 blanks.
-  company_name = plat::rtrim(name).empty() ? name : plat::rtrim(name);
-  common::set_dimensions(*this, c.dimensions());
   report_unit_ = c.report_unit();
   include_waste_ = c.include_waste();
   dims_ = common::dimensions_of(*this);
@@ -121,32 +111,15 @@ void Cuains::read_parameters() {
   n_con_ = common::concept_slot_count(dims_);
 }
 
-void Cuains::show_status(std::string_view text) {
-  common::clear_status_row(*this, 16, 15);
-  rt.screen.print_at(kStatusRow, 2, text);
-}
-
-void Cuains::show_progress(double i, double n, std::string_view picture) {
-  rt.screen.print_at(kStatusRow, kProgressCol, plat::format_using(picture, {i * 100 / n}), 16, 15);
-}
-
 void Cuains::draw_warning_box() {
-  plat::Screen& s = rt.screen;
-  s.color(15, 7);
-  common::draw_raised_box(s, 9, 10, 54,
-                          {"      CUIDADO!!!... ESTE PROCESO ES MUY DELICADO      ",
-                           " El sistema cuantificar\xA0 todos los insumos requeridos ",
-                           " en la venta capturada !!! Se crea archivo CUAxxx.CSV ",
-                           " Se recomienda obtener un respaldo, como seguridad... ",
-                           " !!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!   ",
-                           " Si no est\xA0 seguro, presione la tecla C.              "});
-  s.color(16, 15);
-  s.locate(10, 15);
-  s.print(" CUIDADO!!!... ESTE PROCESO ES MUY DELICADO ");
-  s.color(4, 7);
-  s.locate(14, 12);
-  s.print("!!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!");
-  s.color(0, 7);  // the colours the raised box leaves
+  common::draw_run_warning(*this,
+                           {"      CUIDADO!!!... ESTE PROCESO ES MUY DELICADO      ",
+                            " El sistema cuantificar\xA0 todos los insumos requeridos ",
+                            " en la venta capturada !!! Se crea archivo CUAxxx.CSV ",
+                            " Se recomienda obtener un respaldo, como seguridad... ",
+                            " !!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!   ",
+                            " Si no est\xA0 seguro, presione la tecla C.              "},
+                           "!!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!");
 }
 
 void Cuains::run_quantification() {
@@ -157,15 +130,7 @@ void Cuains::run_quantification() {
   common::draw_screen_header(*this);
   draw_warning_box();
 
-  for (;;) {
-    common::ask_save_cancel_back(*this);
-    if (answer_key == "\x1b" || answer_key == "C" || answer_key == "c") {
-      status_message = "Proceso cancelado... ";
-      common::end_run_with_message(*this);
-    }
-    if (answer_key == "1") break;
-    common::warn_invalid(*this);
-  }
+  common::confirm_run_or_cancel(*this);
 
   get(kParameters, 1);
   last_sales_date_ = common::ControlRecord{rt.files.buffer(kParameters)}.last_sales_date();
@@ -183,10 +148,10 @@ void Cuains::run_quantification() {
   sales_month_name_ = date_month;
   sales_year_ = date_year;
 
-  show_status("Inicializando almacenes, favor de esperar...");
+  common::show_run_status(*this, "Inicializando almacenes, favor de esperar...");
   open_export();
   reset_current_consumption();
-  show_status("Cuantificando insumos, favor de esperar...");
+  common::show_run_status(*this, "Cuantificando insumos, favor de esperar...");
   quantify_sales();
 }
 
@@ -209,7 +174,7 @@ void Cuains::write_export(const std::string& bytes) { rt.seq.write(kExportFile, 
 
 void Cuains::reset_current_consumption() {
   for (long long i = 1; i <= (long long)n_ing_; ++i) {
-    show_progress(double(i), n_ing_, "###.##%   ");
+    common::show_run_progress(*this, double(i), n_ing_, "###.##%   ");
     get(kConsumption, i);
     common::LciRecord{rt.files.buffer(kConsumption)}.zero_warehouse_consumption();
     put(kConsumption, i);

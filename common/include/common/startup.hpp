@@ -20,6 +20,11 @@ constexpr int kPrinterLineWidth = 150;
 // 1 into the context. The file stays open: the caller closes it when it is done with it.
 void read_data_file_list(Context& cx);
 
+// The programs that read no hand-off record: record 1 of the parameters file (file 2, open)
+// gives cx.company_name, its trailing blanks cut, and the twelve code dimensions. The record
+// stays in the file's buffer for the caller's further fields.
+void read_company_and_dimensions(Context& cx);
+
 // Reads "ARCKMN.KMN" (file 50) into the context, opens data files 1, 2, 3, 4, 5 and 7 under the
 // names it holds and sets the printer line width to 150.
 void load_hand_off_and_open_files(Context& cx);
