@@ -92,7 +92,7 @@ TEST_F(SampleTest, EveryFileHasItsRecordLengthAndCount) {
       {"PAR001.KMN", 512, 1},    {"BAS001.KMN", 270, 250}, {"REC001.KMN", 673, n_con}, {"FAM001.KMN", 68, 0},
       {"PRE001.KMN", 270, 250},  {"TIT001.JXT", 20, 69},   {"LCC001.KMN", 941, n_con}, {"LCI001.KMN", 936, n_ing},
       {"VPL001.KMN", 936, n_con}, {"PLC001.JXT", 14, double(s.concepts)}, {"TSA001.JXT", 4, 0},
-      {"SUB001.ALM", 114, 0},
+      {"SUB001.ALM", 114, 0},    {"FECHA.KMN", 11, 1},
   };
   std::set<std::string> expected_names;
   for (const auto& f : files) {
