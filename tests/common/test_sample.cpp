@@ -432,7 +432,7 @@ TEST_F(SampleTest, MkinstallLaysOutProgramsAndKeepsDataWithKeep) {
   ASSERT_EQ(run(tool + " " + root.string()), 0);
   EXPECT_TRUE(sample::has_installation(root));
   EXPECT_TRUE(fs::exists(root / "machine.ini"));
-  for (const char* p : {"PORTAL", "MENUPR", "CAPVTA", "CUAINS"}) {
+  for (const char* p : {"PORTAL", "MENUPR", "CAPVTA", "CUAINS", "INICDC", "AVIBAK"}) {
     if (!fs::exists(bin / p)) continue;
     struct stat st{};
     ASSERT_EQ(stat((root / "PORTAL2" / p).c_str(), &st), 0) << p;
