@@ -17,7 +17,6 @@ using common::fileno::kCentreSales;
 using common::fileno::kConsumption;
 using common::fileno::kDataFileList;
 using common::fileno::kLocations;
-using common::fileno::kTsa;
 
 namespace {
 
@@ -61,14 +60,9 @@ void Inicdc::take_date_of_the_day() {
 }
 
 void Inicdc::open_files() {
-  auto& f = rt.files;
   common::read_data_file_list(*this);
   common::open_data_files(*this);
-  common::open_lcc_file(*this);
-  f.open(kLocations, common::vpl_file_name(concept_file_name), common::VplRecord::kLength);
-  f.open(kConsumption, common::lci_file_name(ingredient_file_name), common::LciRecord::kLength);
-  common::open_tit_file(*this);
-  f.open(kTsa, common::tsa_file_name(ingredient_file_name), common::TsaRecord::kLength);
+  common::open_centre_and_consumption_files(*this);
 }
 
 void Inicdc::zero_sales_and_consumption() {

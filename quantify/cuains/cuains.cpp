@@ -14,10 +14,8 @@ using common::fileno::kConcepts;
 using common::fileno::kConsumption;
 using common::fileno::kDataFileList;
 using common::fileno::kIngredients;
-using common::fileno::kLocations;
 using common::fileno::kParameters;
 using common::fileno::kPlu;
-using common::fileno::kTsa;
 using common::fileno::kType4;
 using common::fileno::kType5;
 
@@ -92,11 +90,7 @@ void Cuains::open_files() {
   common::read_data_file_list(*this);
   count_read();
   common::open_data_files(*this);
-  common::open_lcc_file(*this);
-  f.open(kLocations, common::vpl_file_name(concept_file_name), common::VplRecord::kLength);
-  f.open(kConsumption, common::lci_file_name(ingredient_file_name), common::LciRecord::kLength);
-  common::open_tit_file(*this);
-  f.open(kTsa, common::tsa_file_name(ingredient_file_name), common::TsaRecord::kLength);
+  common::open_centre_and_consumption_files(*this);
   f.open(kPlu, common::plc_file_name(concept_file_name), common::PlcRecord::kLength);
 }
 
