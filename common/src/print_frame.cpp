@@ -2,6 +2,7 @@
 #include "common/print_frame.hpp"
 
 #include "common/dates.hpp"
+#include "common/records.hpp"
 #include "common/status_line.hpp"
 #include "plat/numfmt.hpp"
 
@@ -136,6 +137,12 @@ void end_run_with_message(Context& cx) {
   cx.rt.files.close_all();
   cx.rt.seq.close_all();
   cx.rt.end_program();
+}
+
+void end_when_dimensions_unaddressable(Context& cx) {
+  if (dimensions_addressable(dimensions_of(cx))) return;
+  cx.status_message = "DIMENSIONES INVALIDAS: MAXIMO 99 GRUPOS Y 9999 CODIGOS POR GRUPO";
+  end_run_with_message(cx);
 }
 
 void draw_run_warning(Context& cx, const std::vector<std::string>& lines, std::string_view red_text) {

@@ -41,6 +41,7 @@ void Inicdc::initialise_centres() {
   open_files();
   common::read_company_and_dimensions(*this);
   rt.files.close(kDataFileList);
+  common::end_when_dimensions_unaddressable(*this);
 
   zero_sales_and_consumption();
   status_message = "Fin de proceso...    ";
@@ -72,6 +73,12 @@ void Inicdc::zero_sales_and_consumption() {
   common::draw_screen_header(*this);
   draw_warning_box();
   common::confirm_run_or_cancel(*this);
+  // Each pass rewrites its files whole: held until the end, so that a capture, a quantification
+  // or another initialisation on another station waits ("pd...") instead of writing between
+  // the passes, and a report does not read a half-zeroed file.
+  rt.files.lock_file(kCentreSales);
+  rt.files.lock_file(kLocations);
+  rt.files.lock_file(kConsumption);
 
   const common::CodeDimensions dims = common::dimensions_of(*this);
   common::show_run_status(*this, "Inicializando CDC y LOC, favor de esperar...");

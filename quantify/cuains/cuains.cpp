@@ -2,6 +2,8 @@
 // export file with its header rows, the reset of the current consumption, and the end.
 #include "quantify/cuains/cuains.hpp"
 
+#include <algorithm>
+
 #include "common/centre_files.hpp"
 #include "common/dates.hpp"
 #include "common/startup.hpp"
@@ -52,6 +54,7 @@ void Cuains::quantify_ingredients() {
   open_files();
   read_parameters();
   rt.files.close(kDataFileList);
+  common::end_when_dimensions_unaddressable(*this);
 
   run_quantification();
   if (run_stopped_) {
@@ -125,6 +128,10 @@ void Cuains::run_quantification() {
   draw_warning_box();
 
   common::confirm_run_or_cancel(*this);
+  // The run zeroes and then adds to every consumption record: held for the whole run, so that
+  // a second run on another station waits ("pd...") until this one has ended instead of both
+  // zeroing and both adding, and a report does not read a half-made file.
+  rt.files.lock_file(kConsumption);
 
   get(kParameters, 1);
   last_sales_date_ = common::ControlRecord{rt.files.buffer(kParameters)}.last_sales_date();
@@ -167,8 +174,13 @@ void Cuains::open_export() {
 void Cuains::write_export(const std::string& bytes) { rt.seq.write(kExportFile, bytes); }
 
 void Cuains::reset_current_consumption() {
-  for (long long i = 1; i <= (long long)n_ing_; ++i) {
-    common::show_run_progress(*this, double(i), n_ing_, "###.##%   ");
+  // The records the file has are all zeroed; it grows only up to the records the ingredient
+  // file can name: beyond its end no addition ever lands, and zeroing there would only grow
+  // the consumption file.
+  const double have = std::max(rt.files.record_count(kConsumption), rt.files.record_count(kIngredients));
+  const double last = std::min(n_ing_, have);
+  for (long long i = 1; i <= (long long)last; ++i) {
+    common::show_run_progress(*this, double(i), last, "###.##%   ");
     get(kConsumption, i);
     common::LciRecord{rt.files.buffer(kConsumption)}.zero_warehouse_consumption();
     put(kConsumption, i);

@@ -142,7 +142,9 @@ TEST(AvibakDays, WhenTheWarningShowsAndWhatItCounts) {
     }
     // Nothing written, nothing created.
     EXPECT_EQ(fs::exists(r.st.data_dir() / "FECHA.ALM"), c.backup.has_value());
-    if (c.backup) EXPECT_EQ(read_file(r.st.data_dir() / "FECHA.ALM"), *c.backup);
+    if (c.backup) {
+      EXPECT_EQ(read_file(r.st.data_dir() / "FECHA.ALM"), *c.backup);
+    }
     EXPECT_EQ(read_file(r.st.data_dir() / "VORENA.KMN"), data_file_list());
   }
 }

@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/records.hpp"
 #include "common/records_quantify.hpp"
+#include "plat/record_file.hpp"
 #include "platform/testing/station.hpp"
 #include "tests/support/fixture_install.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -89,15 +92,28 @@ std::string diff(const std::string& got, const std::string& want, int record_len
   return "";
 }
 
-// The screen's status row each time the program beeps (the end beeps before its message).
+// The screen's status row each time the program beeps (the end beeps before its message),
+// and what `also` finds then.
 struct BeepWatch : plat::Display {
   plat::testing::Station& st;
   std::vector<std::string> status_rows;
+  std::function<void()> also;
   explicit BeepWatch(plat::testing::Station& s) : st(s) { s.machine().display = this; }
   void flush(bool) override {}
-  void beep() override { status_rows.push_back(st.row(23)); }
+  void beep() override {
+    status_rows.push_back(st.row(23));
+    if (also) also();
+  }
   bool watched() const override { return false; }
 };
+
+// What another station's read of record 1 of a file gets: 0, or 70 while a lock keeps it out.
+int read_elsewhere(const fs::path& file, int length) {
+  std::unique_ptr<plat::RecordFile> other;
+  if (plat::RecordFile::open(file, length, plat::OpenMode::Existing, other) != 0) return -1;
+  std::vector<uint8_t> buf(static_cast<size_t>(length));
+  return other->read(1, buf.data());
+}
 
 struct InicdcStation {
   testsupport::TempDir dir;
@@ -164,6 +180,11 @@ std::string lci_after(int ingredients) {
 
 TEST(InicdcRun, ZeroesOnlyTheQuantitySlotsOfTheThreeFiles) {
   InicdcStation r;
+  // Until the run has ended, another station is kept out of the three files it rewrites.
+  std::vector<int> elsewhere;
+  r.beeps.also = [&] {
+    elsewhere = {read_elsewhere(r.lcc(), 941), read_elsewhere(r.vpl(), 936), read_elsewhere(r.lci(), 936)};
+  };
   const auto out = r.run("1|{Enter}");
   ASSERT_FALSE(out.script_exhausted) << r.st.screen_utf8();
   ASSERT_FALSE(out.error);
@@ -185,6 +206,9 @@ TEST(InicdcRun, ZeroesOnlyTheQuantitySlotsOfTheThreeFiles) {
   EXPECT_EQ(r.st.attr_at(23, 23), kKeyCell);
   EXPECT_EQ(out.started, (std::vector<std::string>{"INICDC", "\\ZIVEDI2\\KARINV"}));
   EXPECT_TRUE(testsupport::open_files(r.st.data_dir()).empty());
+  EXPECT_EQ(elsewhere, (std::vector<int>{plat::err::kPermissionDenied, plat::err::kPermissionDenied,
+                                         plat::err::kPermissionDenied}));
+  EXPECT_EQ(read_elsewhere(r.lcc(), 941), 0);
 }
 
 TEST(InicdcRun, DimensionsOfZeroLeaveTheirPassEmpty) {
@@ -214,6 +238,18 @@ TEST(InicdcRun, DimensionsOfZeroLeaveTheirPassEmpty) {
     EXPECT_EQ(r.beeps.status_rows[0].substr(0, 56), c.last_status);
     EXPECT_EQ(r.beeps.status_rows[0].substr(69, 10), c.last_progress);
   }
+}
+
+TEST(InicdcRun, DimensionsNoCodeAddressesAreRefusedBeforeAnythingIsWritten) {
+  InicdcStation r;
+  r.set_dimensions(100, fx::kRawMaterialGroups, fx::kLabourGroups, fx::kEquipmentGroups);
+  const auto out = r.run("{Enter}");
+  ASSERT_FALSE(out.script_exhausted);
+  EXPECT_EQ(r.st.text_at(23, 2, 64), "DIMENSIONES INVALIDAS: MAXIMO 99 GRUPOS Y 9999 CODIGOS POR GRUPO");
+  EXPECT_EQ(out.started, (std::vector<std::string>{"INICDC"}));  // no warning, no confirmation
+  EXPECT_EQ(read_file(r.lcc()), file_of(kStoredSales, old_lcc));
+  EXPECT_EQ(read_file(r.vpl()), file_of(kConcepts, old_vpl));
+  EXPECT_EQ(read_file(r.lci()), file_of(kIngredients, old_lci));
 }
 
 TEST(InicdcRun, ConfirmationKeys) {

@@ -88,6 +88,11 @@ void print_consumption_table_header(Context& cx, std::string_view type_title);
 // (column 23 for the 21-character end messages), one key, all files closed, the program ends.
 [[noreturn]] void end_run_with_message(Context& cx);
 
+// The processing runs' refusal of code dimensions that no code can address, before anything is
+// written: their passes would run over, and grow files to, records that no code names
+// (dimensions of 32767 meant gigabytes). Ends the program through the tail with the reason.
+void end_when_dimensions_unaddressable(Context& cx);
+
 // The warning box of the processing runs, before their confirmation: the six lines in a raised
 // box from row 9, column 10 (inner width 54) in 15 on 7, its title " CUIDADO!!!... ESTE
 // PROCESO ES MUY DELICADO " over row 10 from column 15 in 16 on 15, and `red_text`, the line
