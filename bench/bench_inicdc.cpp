@@ -18,6 +18,7 @@
 
 #include "initcentres/inicdc/inicdc.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   }
 
   plat::testing::Station st(dir.path());
-  st.add_outside_stand_ins();
+  testsupport::add_outside_stand_ins(st);
   st.add_program("INICDC", [](plat::Runtime& rt) { inicdc::run(rt); });
   st.keys("1|{Enter}");
   const auto t0 = Clock::now();

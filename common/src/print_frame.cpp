@@ -140,7 +140,7 @@ void end_run_with_message(Context& cx) {
 }
 
 void end_when_dimensions_unaddressable(Context& cx) {
-  if (dimensions_addressable(dimensions_of(cx))) return;
+  if (dimensions_addressable(cx.dimensions)) return;
   cx.status_message = "DIMENSIONES INVALIDAS: MAXIMO 99 GRUPOS Y 9999 CODIGOS POR GRUPO";
   end_run_with_message(cx);
 }

@@ -80,7 +80,7 @@ void Inicdc::zero_sales_and_consumption() {
   rt.files.lock_file(kLocations);
   rt.files.lock_file(kConsumption);
 
-  const common::CodeDimensions dims = common::dimensions_of(*this);
+  const common::CodeDimensions& dims = dimensions;
   common::show_run_status(*this, "Inicializando CDC y LOC, favor de esperar...");
   zero_concept_records((long long)common::concept_slot_count(dims));
   common::show_run_status(*this, "Inicializando almacenes de insumos, favor de esperar...");

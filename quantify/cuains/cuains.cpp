@@ -15,11 +15,14 @@ namespace cuains {
 using common::fileno::kConcepts;
 using common::fileno::kConsumption;
 using common::fileno::kDataFileList;
+using common::fileno::kExport;
 using common::fileno::kIngredients;
 using common::fileno::kParameters;
 using common::fileno::kPlu;
 using common::fileno::kType4;
 using common::fileno::kType5;
+
+void run(plat::Runtime& rt) { run(rt, RunOptions{}); }
 
 void run(plat::Runtime& rt, const RunOptions& options) {
   Cuains program(rt, options);
@@ -103,9 +106,8 @@ void Cuains::read_parameters() {
   const common::ControlRecord c{rt.files.buffer(kParameters)};
   report_unit_ = c.report_unit();
   include_waste_ = c.include_waste();
-  dims_ = common::dimensions_of(*this);
-  n_ing_ = common::ingredient_slot_count(dims_);
-  n_con_ = common::concept_slot_count(dims_);
+  n_ing_ = common::ingredient_slot_count(dimensions);
+  n_con_ = common::concept_slot_count(dimensions);
 }
 
 void Cuains::draw_warning_box() {
@@ -160,10 +162,10 @@ void Cuains::open_export() {
   // Opened, closed, deleted and opened again: whatever an earlier run or another program left
   // under the name, the export starts empty.
   export_name_ = common::cua_csv_file_name(ingredient_file_name);
-  rt.seq.open_output(kExportFile, export_name_);
-  rt.seq.close(kExportFile);
+  rt.seq.open_output(kExport, export_name_);
+  rt.seq.close(kExport);
   rt.files.kill(export_name_);
-  rt.seq.open_output(kExportFile, export_name_);
+  rt.seq.open_output(kExport, export_name_);
   const std::string today = run_day_ + "-" + run_month_name_ + "-" + run_year_;
   write_export(common::cua_title_row(today));
   write_export(common::cua_company_row(company_name));
@@ -171,7 +173,7 @@ void Cuains::open_export() {
   write_export(common::cua_column_names_row());
 }
 
-void Cuains::write_export(const std::string& bytes) { rt.seq.write(kExportFile, bytes); }
+void Cuains::write_export(const std::string& bytes) { rt.seq.write(kExport, bytes); }
 
 void Cuains::reset_current_consumption() {
   // The records the file has are all zeroed; it grows only up to the records the ingredient

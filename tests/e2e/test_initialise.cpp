@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "initcentres/inicdc/inicdc.hpp"
-#include "menu/menu_builds.hpp"
 #include "platform/testing/station.hpp"
-#include "quantify/cuains/cuains.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -52,9 +51,9 @@ TEST(EndOfPeriod, QuantifyThenInitialiseFromTheMenuByItemOneAndByF1) {
     return Snapshot{read_file(data / "LCC001.KMN"), read_file(data / "VPL001.KMN"), read_file(data / "LCI001.KMN")};
   };
   std::vector<Snapshot> before_initialising;
-  st.add_outside_stand_ins();
-  st.add_program(kMenu, [](plat::Runtime& rt) { menu::run(rt, menu::menupr_build()); });
-  st.add_program(kCuains, [](plat::Runtime& rt) { cuains::run(rt); });
+  testsupport::add_outside_stand_ins(st);
+  testsupport::add_system_programs(st);
+  // The initialisation as registered, with a look at the files each time it starts.
   st.add_program(kInicdc, [&](plat::Runtime& rt) {
     before_initialising.push_back(snapshot());
     inicdc::run(rt);

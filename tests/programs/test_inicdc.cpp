@@ -18,6 +18,7 @@
 #include "plat/record_file.hpp"
 #include "platform/testing/station.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -128,7 +129,7 @@ struct InicdcStation {
     testsupport::write_file(lcc(), file_of(kStoredSales, old_lcc));
     testsupport::write_file(vpl(), file_of(kConcepts, old_vpl));
     testsupport::write_file(lci(), file_of(kIngredients, old_lci));
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
     st.add_program("INICDC", [](plat::Runtime& rt) { inicdc::run(rt); });
   }
   fs::path data(const std::string& name) const { return st.data_dir() / name; }
