@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/attributes.hpp"
 #include "tests/support/process_harness.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/tmux_harness.hpp"
@@ -71,7 +72,7 @@ TEST(EndOfPeriodProcess, RunInTheDataFolderOfTheSample) {
   EXPECT_EQ(w.screen->text_at(2, 3, 9), "07-May-99");
   EXPECT_EQ(w.screen->text_at(9, 65, 9), "   4 DIAS");
   EXPECT_EQ(w.screen->text_at(14, 53, 16), "03-May-99\xDB\xDB" "19:45");
-  EXPECT_EQ(w.screen->attr_at(14, 53), 0x9E);
+  EXPECT_EQ(w.screen->attr_at(14, 53), testsupport::attr::kBlinkingYellowOnBlue);
   EXPECT_EQ(w.screen->text_at(23, 2, 21), "ENTER para continuar ");
   EXPECT_EQ(w.err, "");
   // It writes nothing.

@@ -14,22 +14,15 @@
 
 #include "common/records.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/attributes.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using testsupport::read_file;
 using testsupport::write_file;
+using namespace testsupport::attr;
 
 namespace {
-
-constexpr uint8_t kFrame = 0x0E;      // 14 on 0
-constexpr uint8_t kBand = 0x01;       // 1 on 0
-constexpr uint8_t kTitleBar = 0x1E;   // 14 on 1
-constexpr uint8_t kShade = 0x07;      // 7 on 0
-constexpr uint8_t kRedBox = 0x4F;     // 15 on 4
-constexpr uint8_t kInnerBox = 0x41;   // 1 on 4
-constexpr uint8_t kBlinking = 0x9E;   // 30 on 1: yellow on blue, blinking
-constexpr uint8_t kPrompt = 0x4E;     // 14 on 4
 
 // The data-file list naming an ingredient file whose extension gives "FECHA.ALM".
 std::string data_file_list() {
@@ -190,21 +183,21 @@ TEST(AvibakScreen, TheWarningCellByCell) {
     }
   };
   const std::string rule(78, '\xC4');
-  paint(1, 1, "\xDA" + rule + "\xBF", kFrame);
+  paint(1, 1, "\xDA" + rule + "\xBF", kYellowOnBlack);
   for (int row = 2; row <= 21; ++row) {
-    paint(row, 1, "\xB3", kFrame);
-    paint(row, 80, "\xB3", kFrame);
+    paint(row, 1, "\xB3", kYellowOnBlack);
+    paint(row, 80, "\xB3", kYellowOnBlack);
   }
-  paint(22, 1, "\xC0" + rule + "\xD9", kFrame);
-  paint(4, 1, "\xC3" + rule + "\xB4", kFrame);
-  paint(2, 2, std::string(78, '\xDB'), kBand);
-  paint(3, 2, std::string(78, '\xDB'), kBand);
-  paint(2, 3, "10-May-99", kTitleBar);
-  paint(2, 27, "PLANEACION DE COCINA Y BAR", kTitleBar);
-  paint(3, 3, "Fecha de \xA3ltimo respaldo", kTitleBar);
-  paint(2, 59, "Derechos reservados", kTitleBar);
-  paint(3, 61, "(C) VORENA", kTitleBar);
-  for (int row = 5; row <= 21; ++row) paint(row, 2, std::string(78, '\xB0'), kShade);
+  paint(22, 1, "\xC0" + rule + "\xD9", kYellowOnBlack);
+  paint(4, 1, "\xC3" + rule + "\xB4", kYellowOnBlack);
+  paint(2, 2, std::string(78, '\xDB'), kBlueOnBlack);
+  paint(3, 2, std::string(78, '\xDB'), kBlueOnBlack);
+  paint(2, 3, "10-May-99", kYellowOnBlue);
+  paint(2, 27, "PLANEACION DE COCINA Y BAR", kYellowOnBlue);
+  paint(3, 3, "Fecha de \xA3ltimo respaldo", kYellowOnBlue);
+  paint(2, 59, "Derechos reservados", kYellowOnBlue);
+  paint(3, 61, "(C) VORENA", kYellowOnBlue);
+  for (int row = 5; row <= 21; ++row) paint(row, 2, std::string(78, '\xB0'), kNormal);
   const std::string blank = "\xB3" + std::string(71, ' ') + "\xB3";
   const std::string inner_rule(26, '\xC4');
   const std::string box[] = {
@@ -221,13 +214,13 @@ TEST(AvibakScreen, TheWarningCellByCell) {
       "\xB3  Comuniquese con nosotros si tiene alguna duda de como respaldar....  \xB3",
       "\xC0" + std::string(71, '\xC4') + "\xD9",
   };
-  for (int i = 0; i < 12; ++i) paint(7 + i, 5, box[i], kRedBox);
-  paint(14, 48, std::string(26, '\xDB'), kInnerBox);
-  paint(14, 53, "03-May-99", kBlinking);
-  paint(14, 64, "19:45", kBlinking);
-  paint(9, 10, "La \xA3ltima fecha en que respald\xA2 sus archivos fu\x82 hace:    7 DIAS", kBlinking);
-  paint(11, 8, "AVISO IMPORTANTE:", kTitleBar);
-  paint(23, 2, "ENTER para continuar ", kPrompt);
+  for (int i = 0; i < 12; ++i) paint(7 + i, 5, box[i], kWhiteOnRed);
+  paint(14, 48, std::string(26, '\xDB'), kBlueOnRed);
+  paint(14, 53, "03-May-99", kBlinkingYellowOnBlue);
+  paint(14, 64, "19:45", kBlinkingYellowOnBlue);
+  paint(9, 10, "La \xA3ltima fecha en que respald\xA2 sus archivos fu\x82 hace:    7 DIAS", kBlinkingYellowOnBlue);
+  paint(11, 8, "AVISO IMPORTANTE:", kYellowOnBlue);
+  paint(23, 2, "ENTER para continuar ", kYellowOnRed);
 
   for (int row = 1; row <= 25; ++row)
     for (int col = 1; col <= 80; ++col) {

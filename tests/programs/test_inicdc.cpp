@@ -17,6 +17,7 @@
 #include "common/records_quantify.hpp"
 #include "plat/record_file.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/attributes.hpp"
 #include "tests/support/fixture_install.hpp"
 #include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -24,14 +25,9 @@
 namespace fs = std::filesystem;
 namespace fx = testsupport::fixture;
 using testsupport::read_file;
+using namespace testsupport::attr;
 
 namespace {
-
-constexpr uint8_t kStatus = 0xF0;     // 16 on 15
-constexpr uint8_t kKeyCell = 0x1F;    // 15 on 1
-constexpr uint8_t kBoxBright = 0x7F;  // 15 on 7
-constexpr uint8_t kBoxDark = 0x70;    // 0 on 7
-constexpr uint8_t kRedOnGrey = 0x74;  // 4 on 7
 
 constexpr int kConcepts = fx::kConceptGroups * fx::kConceptPerGroup;  // 20
 constexpr int kIngredients = fx::kRawMaterialGroups * fx::kRawMaterialPerGroup +
@@ -203,8 +199,8 @@ TEST(InicdcRun, ZeroesOnlyTheQuantitySlotsOfTheThreeFiles) {
   EXPECT_EQ(last.substr(0, 57), " Inicializando almacenes de insumos, favor de esperar... ");
   EXPECT_EQ(last.substr(69), "100.00%    ");
   EXPECT_EQ(r.st.text_at(23, 1, 23), " Fin de proceso...     ");
-  EXPECT_EQ(r.st.attr_at(23, 2), kStatus);
-  EXPECT_EQ(r.st.attr_at(23, 23), kKeyCell);
+  EXPECT_EQ(r.st.attr_at(23, 2), kBlackOnWhite);
+  EXPECT_EQ(r.st.attr_at(23, 23), kWhiteOnBlue);
   EXPECT_EQ(out.started, (std::vector<std::string>{"INICDC", "\\ZIVEDI2\\KARINV"}));
   EXPECT_TRUE(testsupport::open_files(r.st.data_dir()).empty());
   EXPECT_EQ(elsewhere, (std::vector<int>{plat::err::kPermissionDenied, plat::err::kPermissionDenied,
@@ -308,7 +304,7 @@ TEST(InicdcScreen, WarningBoxHeaderAndPrompt) {
   EXPECT_EQ(text(2, 27, 26), "PLANEACION DE COCINA Y BAR");
   EXPECT_EQ(text(3, 3, 11), "Iniciar CDC");
   EXPECT_EQ(text(3, 30, 20), "RESTAURANTE EL FOGON");
-  EXPECT_EQ(attr(3, 3), kBoxBright);
+  EXPECT_EQ(attr(3, 3), kWhiteOnGrey);
 
   const std::string rows[] = {
       "\xDA" + std::string(54, '\xC4') + "\xBF",
@@ -325,10 +321,10 @@ TEST(InicdcScreen, WarningBoxHeaderAndPrompt) {
     SCOPED_TRACE("row " + std::to_string(row));
     EXPECT_EQ(text(row, 10, 56), rows[i]);
     for (int col = 10; col <= 65; ++col) {
-      uint8_t want = kBoxBright;
-      if (col == 65 && row > 9) want = kBoxDark;  // the dark right edge
-      if (row == 16 && col > 10) want = kBoxDark;  // the dark bottom line
-      if (row == 10 && col >= 15 && col <= 58) want = kStatus;
+      uint8_t want = kWhiteOnGrey;
+      if (col == 65 && row > 9) want = kBlackOnGrey;  // the dark right edge
+      if (row == 16 && col > 10) want = kBlackOnGrey;  // the dark bottom line
+      if (row == 10 && col >= 15 && col <= 58) want = kBlackOnWhite;
       if (row == 14 && col >= 12 && col <= 63) want = kRedOnGrey;
       EXPECT_EQ(attr(row, col), want) << "column " << col;
     }
