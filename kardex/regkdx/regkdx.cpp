@@ -75,6 +75,7 @@ void Regkdx::run_kardex_registration() {
   common::open_data_files(*this);
   read_parameters();
   rt.files.close(kDataFileList);
+  common::end_when_dimensions_unaddressable(*this);
   check_sales_date();
 
   document_written_ = 0;
@@ -155,7 +156,7 @@ void Regkdx::register_kardex() {
   // Read anew: the inventory program ran meanwhile. Its checks are those of the start.
   check_sales_date();
   draw_warning_box();
-  common::confirm_or_end_run(*this);
+  common::confirm_run_or_cancel(*this);
   exchange_files();
   register_warehouses();
   print_stock_reports();
