@@ -128,11 +128,6 @@ void Regkdx::stop_run(const std::string& message) {
   common::end_run_with_message(*this);
 }
 
-void Regkdx::show_status(std::string_view text) {
-  common::clear_status_row(*this, 16, 15);
-  rt.screen.print_at(kStatusRow, 2, text);
-}
-
 std::string Regkdx::warehouse_title(int k) {
   rt.files.get(kTitles, uint32_t(common::TitRecord::kCentreBase + k));
   return common::TitRecord{rt.files.buffer(kTitles)}.title();
@@ -234,7 +229,7 @@ void Regkdx::open_cdx_file() {
 }
 
 void Regkdx::register_warehouses() {
-  show_status("Creando cardex en inventarios, favor de esperar...");
+  common::show_run_status(*this, "Creando cardex en inventarios, favor de esperar...");
   next_document_line_ = 1;
   for (int k = 1; k <= 9; ++k) {
     current_warehouse_ = k;
@@ -274,7 +269,7 @@ void Regkdx::take_document_line(double i) {
 }
 
 void Regkdx::print_stock_reports() {
-  show_status("Imprimiendo existencias por almacen, favor de esperar...");
+  common::show_run_status(*this, "Imprimiendo existencias por almacen, favor de esperar...");
   for (int k = 1; k <= 9; ++k) {
     current_warehouse_ = k;
     stock_title_ = warehouse_title(k);

@@ -60,7 +60,6 @@ class Regkdx : public common::Context {
   void print_stock_reports();
   // The title of warehouse k (TIT record 60 + k), as stored.
   std::string warehouse_title(int k);
-  void show_status(std::string_view text);
   // Ends the run with the message on row 23 until a key is pressed; process flags are cleared
   // when documents were written before.
   [[noreturn]] void stop_run(const std::string& message);

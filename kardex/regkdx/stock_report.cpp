@@ -180,7 +180,7 @@ void Regkdx::print_stock_page_fill() { frame_.page_fill(); }
 void Regkdx::finish_warehouse_stock() {
   common::tell_printing_finished(*this);
   common::erase_progress_box(*this);
-  show_status("Imprimiendo existencias por almacen, favor de esperar...");
+  common::show_run_status(*this, "Imprimiendo existencias por almacen, favor de esperar...");
 }
 
 void Regkdx::print_stock_header() {

@@ -390,6 +390,19 @@ TEST(RegkdxRun, FolioAndKardexLimitsStopBeforeTheDocument) {
   }
 }
 
+TEST(RegkdxRun, DimensionsNoCodeAddressesStopBeforeAnything) {
+  KardexInstallOptions o;
+  o.consumption = {{2, in_warehouse(1, 1000)}};
+  KardexStation r(o);
+  Rec control = record_of(r.data(kf::kParameters), 512, 1);
+  bytes::put(control, 36 + 2, bytes::i2(32767));  // raw materials per group
+  testsupport::put_record(r.data(kf::kParameters), 512, 1, control);
+  const auto before = r.files();
+  r.run("{Enter}");
+  EXPECT_EQ(r.st.text_at(23, 2, 64), "DIMENSIONES INVALIDAS: MAXIMO 99 GRUPOS Y 9999 CODIGOS POR GRUPO");
+  EXPECT_EQ(r.files(), before);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The stock report.
 
