@@ -25,6 +25,11 @@ inline constexpr std::string_view kDataFolder = "DATOS";
 // ARCKMN.KMN) and the date of its last captured sales (control record), yymmdd.
 inline constexpr std::string_view kTodayDate = "990507";
 inline constexpr std::string_view kLastSalesDate = "990506";
+// The last backup of the data as the suite's backup procedure left it in the backup-date file
+// (yymmdd, "hh:mm"): four days before kTodayDate, so that on that date the backup reminder
+// warns and two days earlier it does not.
+inline constexpr std::string_view kLastBackupDate = "990503";
+inline constexpr std::string_view kLastBackupTime = "19:45";
 
 struct Options {
   int size = 0;             // about this many concepts; up to the restaurant's own (46): the restaurant
@@ -57,6 +62,7 @@ struct Summary {
   std::string ingredient_file_name, type4_file_name, concept_file_name, fifth_file_name, parameters_file_name,
       type5_file_name;
   std::vector<std::string> centre_titles;  // the nine centres, trimmed
+  std::vector<std::string> inventory_file_names;  // VORENA.ALM's nine names
 };
 
 // Writes root/machine.ini and the data folder root/DATOS. A data folder that already holds an
