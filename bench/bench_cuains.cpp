@@ -197,10 +197,10 @@ int main(int argc, char** argv) {
   in.restore();
   const long peak = record_at_a_time ? -1 : program_peak_kib(argv[0], in.root);
   const double p = median(program_times), b = median(bound_times);
-  std::printf("program (%s): %.3f s median of %d (%.1f us a concept), %lld record reads, %lld record writes, "
-              "%zu printer bytes\n",
-              record_at_a_time ? "record at a time" : "catalogue kept in memory", p, rounds, p * 1e6 / size,
-              last.counts.reads, last.counts.writes, last.report.size());
+  std::printf("program (%s): %.3f s median of %d (%.1f us a concept), %lld record reads, %lld record writes "
+              "in %lld file accesses, %zu printer bytes\n",
+              record_at_a_time ? "record at a time" : "blocks, catalogue kept in memory", p, rounds, p * 1e6 / size,
+              last.counts.reads, last.counts.writes, last.counts.accesses, last.report.size());
   std::printf("bound: %.3f s median of %d (%.1f us a concept)\n", b, rounds, b * 1e6 / size);
   std::printf("ratio program / bound: %.2f\n", p / b);
   if (peak >= 0) std::printf("program's peak memory in a process of its own: %.1f MiB\n", double(peak) / 1024);
