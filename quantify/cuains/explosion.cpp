@@ -62,7 +62,9 @@ void Cuains::quantify_sales() {
   shape_ = quantify::catalogue_shape(*this);
   ingredient_records_ = shape_.ingredient_records;
   const bool cached = keeps_consumption_;
-  long long* reads = options_.counts ? &options_.counts->reads : nullptr;
+  // The catalogue's records, each read with an access of its own.
+  long long catalogue_reads = 0;
+  long long* reads = options_.counts ? &catalogue_reads : nullptr;
   std::unique_ptr<quantify::CatalogueSource> source;
   if (cached) {
     source = std::make_unique<quantify::CachedSource>(*this, shape_, reads);
@@ -106,6 +108,10 @@ void Cuains::quantify_sales() {
   }
   count_pass(concepts);
   count_pass(sales);
+  if (options_.counts) {
+    options_.counts->reads += catalogue_reads;
+    options_.counts->accesses += catalogue_reads;
+  }
   if (cached) write_built_consumption();
 }
 
