@@ -3,6 +3,7 @@
 
 #include "common/lookup_window.hpp"
 #include "common/records.hpp"
+#include "plat/dos_paths.hpp"
 #include "plat/numfmt.hpp"
 
 namespace common {
@@ -15,8 +16,12 @@ std::string entry_line(plat::Bytes b) {
   return e.key_code() + " " + e.index_name().substr(0, 30) + " " + std::string(1, char(e.print_group()));
 }
 
+// The index was on each station's own drive C; here every station's drive C is the shared
+// installation, so it lives in the session's private work folder, and so do the sort's work
+// files beside it.
 LookupIndex concept_index(const Context& cx) {
-  return {fileno::kLookupIndex, ConceptIndexRecord::kLength, plat::rtrim(concept_index_file_name(cx.ingredient_file_name))};
+  return {fileno::kLookupIndex, ConceptIndexRecord::kLength,
+          plat::work_file_name(plat::rtrim(concept_index_file_name(cx.ingredient_file_name)))};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "common/lookup_window.hpp"
 #include "common/records.hpp"
+#include "plat/dos_paths.hpp"
 #include "plat/numfmt.hpp"
 
 namespace conalm {
@@ -15,9 +16,11 @@ std::string entry_line(plat::Bytes b) {
   return e.key_code() + " " + e.index_name().substr(0, 32);
 }
 
+// A work file of the session, as the concept lookup's index: in its private work folder, never
+// in the installation that the stations share.
 common::LookupIndex ingredient_index(const common::Context& cx) {
   return {kIngredientIndex, IngredientIndexRecord::kLength,
-          plat::rtrim(common::ingredient_index_file_name(cx.ingredient_file_name))};
+          plat::work_file_name(plat::rtrim(common::ingredient_index_file_name(cx.ingredient_file_name)))};
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <array>
 #include <map>
 
+#include <unistd.h>
+
 #include "common/printout_decoder.hpp"
 #include "common/records.hpp"
 #include "common/records_quantify.hpp"
@@ -17,6 +19,7 @@
 #include "plat/numfmt.hpp"
 #include "quantify/cuains/cuains.hpp"
 #include "reports/conalm/ingredient_lookup.hpp"
+#include "sortkit/autosort.hpp"
 #include "tests/support/fixture_install.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -357,8 +360,8 @@ TEST_F(ConalmTest, F8ListsIngredientsOfEveryTypeByNameAndTakesThePick) {
   std::string entry(45, ' ');
   entry.replace(0, 6, "ESTUFA");
   entry += std::string("3010002\x01\x00", 9);
-  EXPECT_EQ(testsupport::read_record(st.data_dir() / "102RST.DAT", 54, 1), entry);
-  EXPECT_EQ(fs::file_size(st.data_dir() / "102RST.DAT"), 3u * 54);
+  EXPECT_EQ(testsupport::read_record(st.work_dir() / "102RST.DAT", 54, 1), entry);
+  EXPECT_EQ(fs::file_size(st.work_dir() / "102RST.DAT"), 3u * 54);
 
   ASSERT_TRUE(run("{F8}ES{Enter}|{Up}{Up}{Enter}").script_exhausted);
   EXPECT_EQ(st.text_at(7, 11, 7) + "|" + plat::rtrim(st.text_at(7, 20, 30)), "3010002|ESTUFA");
@@ -379,6 +382,21 @@ TEST_F(ConalmTest, TheLookupSaysWhenNothingMatches) {
   ASSERT_TRUE(run("{F8}ZZZ{Enter}|x").script_exhausted);
   EXPECT_EQ(st.attr_at(7, 11), kEditing);
   EXPECT_EQ(st.text_at(6, 37, 5), std::string(5, ' '));
+}
+
+TEST_F(ConalmTest, ASortFailureInTheLookupShowsWhyAndWaitsForAKeyBeforeTheEnd) {
+  // No room for the sort's work file beside the index: every name the kit would try is taken.
+  for (int i = 0; i < 100; ++i)
+    fs::create_directories(st.work_dir() / ("102RST.DAT.srt" + std::to_string(::getpid()) + "_" + std::to_string(i)));
+  ASSERT_TRUE(run("{F8}{Enter}").script_exhausted);
+  std::string screen;
+  for (int r = 1; r <= 25; ++r) screen += st.row(r);
+  EXPECT_NE(screen.find("*** ERROR AL ORDENAR ARCHIVO INDICE ...VERFIFIQUE QUE HAYA ESPACIO SUFICIENTE" +
+                        plat::number_with_blanks(sortkit::sort_error::output_unwritable)),
+            std::string::npos)
+      << st.screen_utf8();
+  // The key ends the program.
+  EXPECT_FALSE(run("{F8}{Enter}|x").script_exhausted);
 }
 
 TEST(IngredientLookup, IndexRecordLayoutAndSortParameters) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plat/dos_paths.hpp"
+#include "plat/file_system.hpp"
 #include "plat/key.hpp"
 #include "plat/video.hpp"
 
@@ -35,6 +36,9 @@ class Display {
  public:
   virtual ~Display() = default;
   virtual void flush(bool force) = 0;  // force: before a program starts or ends
+  // The page changed. A program that computes for a long time waits for no key, so this is
+  // where its progress and messages reach the eye.
+  virtual void page_changed() {}
   virtual void beep() = 0;
   // False when nobody sees the screen (a headless run): the programs' pauses, which are there
   // for the eye, then take no time. Keys, polls and lock retries are not affected.
@@ -78,6 +82,7 @@ class Launcher {
 };
 
 struct Machine {
+  FileSystem& file_system() const { return disks ? *disks : posix_file_system(); }
   VideoPage* page = nullptr;
   KeySource* keys = nullptr;
   Display* display = nullptr;
@@ -85,6 +90,7 @@ struct Machine {
   PrinterPort* printer = nullptr;
   EventLog* log = nullptr;
   Launcher* launcher = nullptr;
+  FileSystem* disks = nullptr;  // none: the computer's disks
   std::unique_ptr<DosPaths> paths;
   std::vector<std::string> program_path;  // folders searched for a program named without folder
 };
