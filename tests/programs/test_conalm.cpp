@@ -420,6 +420,7 @@ TEST_F(ConalmTest, AnalysisUnitsPrintTheConsumptionWithTitlesSubtotalsAndTotals)
   ASSERT_EQ(ps.size(), 1u);
   const auto& L = ps[0].lines;
   ASSERT_GE(L.size(), 8u);
+  EXPECT_EQ(L[1].bytes, " FECHA: 07-May-99" + std::string(51, ' ') + "HOJA:   1");
   EXPECT_EQ(L[2].bytes, "\x1b!(" + std::string(9, ' ') + "CONSUMOS POR ALMACEN");
   EXPECT_EQ(L[4].at(2, 26), "PLANEACION DE COCINA Y BAR");
   EXPECT_EQ(L[4].at(32, 26), "Consumos del dia 07-May-99");
