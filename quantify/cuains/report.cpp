@@ -76,16 +76,11 @@ void Cuains::print_quantification_totals() {
 
 void Cuains::print_quantification_header() {
   common::PageHeaderLayout layout;
-  layout.title = "CONSUMOS POR ALMACEN";
-  layout.title_column = 12;
   layout.day = run_day_;
   layout.month_name = run_month_name_;
   layout.year = run_year_;
   layout.company_name = company_name;
-  frame_.print_header_start(layout);
-  common::print_at(rt.printer, 30, "Ventas del dia " + sales_day_ + "-" + sales_month_name_ + "-" + sales_year_);
-  listing_.type_title = get_quantified_type_title();
-  common::print_consumption_table_header(*this, listing_.type_title);
+  listing_.print_page_header(layout, 30, "Ventas del dia " + sales_day_ + "-" + sales_month_name_ + "-" + sales_year_);
 }
 
 }  // namespace cuains

@@ -56,6 +56,17 @@ std::string ConsumptionListing::type_title_of_record() const {
   return settings_.type_title(code[0]);
 }
 
+void ConsumptionListing::print_page_header(const common::PageHeaderLayout& day_and_company, int report_column,
+                                           const std::string& report_line) {
+  common::PageHeaderLayout layout = day_and_company;
+  layout.title = "CONSUMOS POR ALMACEN";
+  layout.title_column = 12;
+  frame_.print_header_start(layout);
+  common::print_at(cx_.rt.printer, report_column, report_line);
+  type_title = type_title_of_record();
+  common::print_consumption_table_header(cx_, type_title);
+}
+
 bool ConsumptionListing::begin_record(double r) {
   const common::IngredientRecord rec{cx_.rt.files.buffer(kIngredients)};
   // A slot past the end of the ingredient file holds no ingredient: read as it comes it would

@@ -69,6 +69,12 @@ class ConsumptionListing {
 
   // The title of the type of the ingredient in the buffer.
   std::string type_title_of_record() const;
+  // The page header of both consumption reports, for the frame: the frame's first lines with
+  // the title "CONSUMOS POR ALMACEN", the date of the day (two-digit year) and the company, the
+  // report's own line at `report_column`, then the type title of the ingredient in the buffer
+  // and the table's head.
+  void print_page_header(const common::PageHeaderLayout& day_and_company, int report_column,
+                         const std::string& report_line);
 
   // --- state of the listing ---
   std::string current_type = "0", current_group = "00";

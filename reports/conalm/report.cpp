@@ -48,17 +48,13 @@ void Conalm::print_consumption_totals() { listing_.print_totals(); }
 
 void Conalm::print_consumption_header() {
   common::PageHeaderLayout layout;
-  layout.title = "CONSUMOS POR ALMACEN";
-  layout.title_column = 12;
   layout.day = today_day;
   layout.month_name = today_month_name;
   // The frame prints a two-digit year; the screen header has widened the hand-off's to four.
   layout.year = today_year.size() > 2 ? today_year.substr(today_year.size() - 2) : today_year;
   layout.company_name = company_name;
-  frame_.print_header_start(layout);
-  common::print_at(rt.printer, 32, "Consumos del dia " + report_day + "-" + report_month_name + "-" + report_year);
-  listing_.type_title = get_type_title();
-  common::print_consumption_table_header(*this, listing_.type_title);
+  listing_.print_page_header(layout, 32,
+                             "Consumos del dia " + report_day + "-" + report_month_name + "-" + report_year);
 }
 
 }  // namespace conalm
