@@ -526,6 +526,17 @@ TEST_F(ConalmTest, ARangeWithoutConsumptionPrintsNothingAndStillThanks) {
   EXPECT_EQ(clock.shown.back(), " La impresi\xA2n termin\xA2, Gracias...");
 }
 
+TEST_F(ConalmTest, ACancelAtThePauseKeyEndsTheReportAndStartsTheDialogOver) {
+  WatchingClock clock(st);
+  // "P" waits while the first record is read; "C" cancels before anything was printed.
+  ASSERT_TRUE(run(report_keys("1") + "P|C", "CONALM").script_exhausted);
+  EXPECT_EQ(st.printed(), "");
+  ASSERT_GE(clock.shown.size(), 2u);
+  EXPECT_EQ(clock.shown[clock.shown.size() - 2], " La impresi\xA2n fu\x82 cancelada...");
+  EXPECT_EQ(clock.shown.back(), " La impresi\xA2n termin\xA2, Gracias...");
+  EXPECT_EQ(st.attr_at(7, 11), kEditing);
+}
+
 TEST_F(ConalmTest, PrintsTheSameLinesAsTheQuantificationsReport) {
   // Sales for the fixture's two concepts, exploded by the quantification into the consumption
   // file: FILETE A LA PARRILLA 10 in centre 1 and 20 in centre 4, REFRESCO 7 in centre 9.
