@@ -7,6 +7,7 @@
 
 namespace cuains {
 
+using common::fileno::kExport;
 using common::fileno::kIngredients;
 
 double Cuains::round4(double x) { return quantify::ten_thousandths(*this, x); }
@@ -70,7 +71,7 @@ void Cuains::convert_quantified_units() { listing_.convert_values(); }
 void Cuains::print_quantification_totals() {
   listing_.print_totals();
   common::tell_printing_finished(*this);
-  rt.seq.close(kExportFile);
+  rt.seq.close(kExport);
   common::erase_progress_box(*this);
 }
 

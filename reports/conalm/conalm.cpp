@@ -49,9 +49,9 @@ reports::RangeCatalogue ingredient_range(double& built_unfiltered) {
   // The code shown is the last raw material's, but the range runs to the last record of the
   // ingredient file, so that the default range covers labour and equipment too.
   c.last_code = [](const common::Context& cx) {
-    return reports::last_code_of('1', cx.raw_material_groups, cx.raw_material_per_group);
+    return reports::last_code_of('1', cx.dimensions.raw_material_groups, cx.dimensions.raw_material_per_group);
   };
-  c.last_record = [](const common::Context& cx) { return common::ingredient_slot_count(common::dimensions_of(cx)); };
+  c.last_record = [](const common::Context& cx) { return common::ingredient_slot_count(cx.dimensions); };
   return c;
 }
 

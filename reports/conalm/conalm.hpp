@@ -15,8 +15,7 @@ namespace conalm {
 // The program's entry.
 void run(plat::Runtime& rt);
 
-// File number of the group-names file in this program.
-constexpr int kGroupNames = 32;
+using common::fileno::kGroupNames;
 
 class Conalm : public reports::ReportDialog {
  public:

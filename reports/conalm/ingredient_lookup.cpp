@@ -36,7 +36,7 @@ void build_ingredient_index(common::Context& cx) {
   common::start_lookup_index(cx, ingredient_index(cx));
 
   double next = 1;
-  const double last = common::ingredient_slot_count(common::dimensions_of(cx));
+  const double last = common::ingredient_slot_count(cx.dimensions);
   // A slot beyond the end of an ingredient file shorter than its dimensions holds no
   // ingredient: it reads as zero bytes and would be listed as a nameless entry.
   const double stored = double(files.record_count(common::fileno::kIngredients));

@@ -18,8 +18,7 @@
 
 namespace conalm {
 
-// File number of the ingredient index.
-constexpr int kIngredientIndex = 22;
+using common::fileno::kIngredientIndex;
 
 // One entry of the ingredient index (54 bytes), laid over file 22's record buffer.
 struct IngredientIndexRecord {

@@ -21,6 +21,7 @@
 #include "reports/conalm/ingredient_lookup.hpp"
 #include "sortkit/autosort.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -105,7 +106,7 @@ class ConalmTest : public ::testing::Test {
 
   void SetUp() override {
     testsupport::write_fixture_install(st.data_dir());
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
     st.add_program("CONALM", [](plat::Runtime& rt) { conalm::run(rt); });
     st.add_program("PROBE", [this](plat::Runtime& rt) { ProbeConalm(rt, chosen).run_consumption_report(); });
     st.add_program("CUAINS", [](plat::Runtime& rt) { cuains::run(rt); });
