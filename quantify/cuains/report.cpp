@@ -58,7 +58,7 @@ void Cuains::start_quantification_report() {
 
 bool Cuains::begin_quantified_ingredient(long long i) {
   get(kIngredients, i);
-  show_progress(double(i), n_ing_, "###.#%");
+  common::show_run_progress(*this, double(i), n_ing_, "###.#%");
   return listing_.begin_record(double(i));
 }
 

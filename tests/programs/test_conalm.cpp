@@ -20,6 +20,7 @@
 #include "quantify/cuains/cuains.hpp"
 #include "reports/conalm/ingredient_lookup.hpp"
 #include "sortkit/autosort.hpp"
+#include "tests/support/attributes.hpp"
 #include "tests/support/fixture_install.hpp"
 #include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -29,13 +30,9 @@ using common::printout::Line;
 using common::printout::Mode;
 using testsupport::read_file;
 using testsupport::write_file;
+namespace attr = testsupport::attr;
 
 namespace {
-
-constexpr uint8_t kLabel = 0x70;    // 0 on 7
-constexpr uint8_t kValue = 0x7F;    // 15 on 7
-constexpr uint8_t kEditing = 0x1F;  // 15 on 1
-constexpr uint8_t kField = 0xF0;    // 16 on 15
 
 // The fixture's ingredient file (dimensions 2 x 10, 1 x 5, 1 x 5: records 1-30), with these
 // changes, and the consumption of each in warehouses 1 to 9 (analysis units):
@@ -195,9 +192,9 @@ TEST_F(ConalmTest, FirstScreenShowsTheSixLabelsAndAsksDesde) {
                                                 {13, "Opci\xA2n "}, {15, "Ajuste "}, {17, "Fecha  "}};
   for (const auto& [row, label] : labels) {
     EXPECT_EQ(st.text_at(row, 2, 7), label);
-    EXPECT_EQ(st.attr_at(row, 2), kLabel);
+    EXPECT_EQ(st.attr_at(row, 2), attr::kBlackOnGrey);
   }
-  EXPECT_EQ(st.attr_at(7, 11), kEditing);
+  EXPECT_EQ(st.attr_at(7, 11), attr::kWhiteOnBlue);
   EXPECT_EQ(status(), "  N\xA3mero de insumo desde donde se quiere el reporte. F8 para consulta.");
 }
 
@@ -209,8 +206,8 @@ TEST_F(ConalmTest, EnterEverywhereCoversTheWholeIngredientFileInAnalysisUnits) {
   EXPECT_EQ(st.text_at(11, 16, 2) + "|" + st.text_at(11, 20, 7), " 0|Todos  ");
   EXPECT_EQ(st.text_at(13, 17, 1) + "|" + st.text_at(13, 20, 25), "1|Unidad de an\xA0lisis       ");
   EXPECT_EQ(st.text_at(15, 16, 2) + "|" + st.text_at(15, 20, 10), "NO|No ajustar");
-  EXPECT_EQ(st.attr_at(15, 16), kField);
-  EXPECT_EQ(st.attr_at(15, 20), kValue);
+  EXPECT_EQ(st.attr_at(15, 16), attr::kBlackOnWhite);
+  EXPECT_EQ(st.attr_at(15, 20), attr::kWhiteOnGrey);
   EXPECT_EQ(st.text_at(17, 12, 6) + "|" + st.text_at(17, 20, 9), "990507|07-May-99");
 
   ASSERT_TRUE(run("{Enter}{Enter}{Enter}{Enter}{Enter}1").script_exhausted);
@@ -222,7 +219,7 @@ TEST_F(ConalmTest, EnterEverywhereCoversTheWholeIngredientFileInAnalysisUnits) {
   // After the report every field is cleared and Desde is asked again.
   EXPECT_EQ(st.text_at(11, 16, 2) + st.text_at(11, 20, 15), std::string(17, ' '));
   EXPECT_EQ(st.text_at(15, 16, 2) + st.text_at(15, 20, 15), std::string(17, ' '));
-  EXPECT_EQ(st.attr_at(7, 11), kEditing);
+  EXPECT_EQ(st.attr_at(7, 11), attr::kWhiteOnBlue);
 }
 
 TEST_F(ConalmTest, TheRangeTakesIngredientCodesOfTheThreeTypes) {
@@ -261,16 +258,16 @@ TEST_F(ConalmTest, GrupoShowsTheTwentyGroupsAndTakesOneOfThem) {
   ASSERT_TRUE(run("{Enter}{Enter}").script_exhausted);
   // The raised list: the frame in 15 on 7, the shadowed edge in 0 on 7.
   EXPECT_EQ(st.text_at(6, 40, 39), "\xDA" + std::string(18, '\xC4') + "\xC2" + std::string(18, '\xC4') + "\xBF");
-  EXPECT_EQ(st.attr_at(6, 40), kValue);
+  EXPECT_EQ(st.attr_at(6, 40), attr::kWhiteOnGrey);
   EXPECT_EQ(st.text_at(17, 40, 39), "\xC0" + std::string(37, '\xC4') + "\xD9");
-  EXPECT_EQ(st.attr_at(17, 40), kValue);
-  EXPECT_EQ(st.attr_at(17, 41), kLabel);
-  EXPECT_EQ(st.attr_at(7, 78), kLabel);
+  EXPECT_EQ(st.attr_at(17, 40), attr::kWhiteOnGrey);
+  EXPECT_EQ(st.attr_at(17, 41), attr::kBlackOnGrey);
+  EXPECT_EQ(st.attr_at(7, 78), attr::kBlackOnGrey);
   EXPECT_EQ(st.text_at(7, 41, 18) + st.text_at(7, 59, 1) + st.text_at(7, 60, 18),
             " 1 " + group_name_of(1) + "\xB3" + "11 " + group_name_of(11));
   EXPECT_EQ(st.text_at(13, 41, 18), " 7 POSTRES        ");
   EXPECT_EQ(st.text_at(16, 60, 18), "20 " + group_name_of(20));
-  EXPECT_EQ(st.attr_at(13, 44), kValue);
+  EXPECT_EQ(st.attr_at(13, 44), attr::kWhiteOnGrey);
   EXPECT_EQ(status(), "  (01-18) Imprime \xA3nicamente los asignados al grupo.  Enter=todas");
 
   // Taken: the list is gone, the group and its name stand beside the field.
@@ -288,13 +285,13 @@ TEST_F(ConalmTest, GrupoShowsTheTwentyGroupsAndTakesOneOfThem) {
     ASSERT_TRUE(run("{Enter}{Enter}" + bad).script_exhausted);
     EXPECT_TRUE(invalid_shown());
     ASSERT_TRUE(run("{Enter}{Enter}" + bad + "|x").script_exhausted);
-    EXPECT_EQ(st.attr_at(11, 16), kEditing);
+    EXPECT_EQ(st.attr_at(11, 16), attr::kWhiteOnBlue);
     EXPECT_EQ(plat::rtrim(st.text_at(11, 16, 2)), bad.substr(0, bad[1] == '1' ? 2 : 1));
     EXPECT_EQ(st.text_at(13, 41, 10), " 7 POSTRES");  // the list again
   }
   // Up goes back to Hasta; the group list goes with it.
   ASSERT_TRUE(run("{Enter}{Enter}{Up}").script_exhausted);
-  EXPECT_EQ(st.attr_at(9, 11), kEditing);
+  EXPECT_EQ(st.attr_at(9, 11), attr::kWhiteOnBlue);
   EXPECT_EQ(st.text_at(6, 40, 5), std::string(5, ' '));
 }
 
@@ -336,12 +333,12 @@ TEST_F(ConalmTest, OpcionAjusteAndTheirBackMoves) {
   // After "SI" in purchase units, analysis units show "NO" without asking.
   ASSERT_TRUE(run("{Enter}{Enter}{Enter}2SI{Up}{Up}1").script_exhausted);
   EXPECT_EQ(st.text_at(15, 16, 2) + "|" + st.text_at(15, 20, 10), "NO|No ajustar");
-  EXPECT_EQ(st.attr_at(17, 12), kEditing);
+  EXPECT_EQ(st.attr_at(17, 12), attr::kWhiteOnBlue);
   // Up at Fecha: to Opción in analysis units, to Ajuste in purchase units.
   ASSERT_TRUE(run("{Enter}{Enter}{Enter}1{Up}").script_exhausted);
-  EXPECT_EQ(st.attr_at(13, 17), kEditing);
+  EXPECT_EQ(st.attr_at(13, 17), attr::kWhiteOnBlue);
   ASSERT_TRUE(run("{Enter}{Enter}{Enter}2{Enter}{Up}").script_exhausted);
-  EXPECT_EQ(st.attr_at(15, 16), kEditing);
+  EXPECT_EQ(st.attr_at(15, 16), attr::kWhiteOnBlue);
   EXPECT_EQ(status(), "  Ajustar costo al entero superior?.  SI o NO.  Enter=NO.");
 }
 
@@ -351,10 +348,10 @@ TEST_F(ConalmTest, F8ListsIngredientsOfEveryTypeByNameAndTakesThePick) {
   // "ES" stands in ESTUFA (equipment), FILETE DE RES and REFRESCO DE COLA (raw materials).
   ASSERT_TRUE(run("{F8}ES{Enter}").script_exhausted);
   EXPECT_EQ(st.text_at(7, 38, 40), "3010002 ESTUFA" + std::string(26, ' '));
-  EXPECT_EQ(st.attr_at(7, 38), kValue);
+  EXPECT_EQ(st.attr_at(7, 38), attr::kWhiteOnGrey);
   EXPECT_EQ(st.text_at(8, 38, 40), "1010002 FILETE DE RES" + std::string(19, ' '));
   EXPECT_EQ(st.text_at(9, 38, 40), "1020002 REFRESCO DE COLA" + std::string(16, ' '));
-  EXPECT_EQ(st.attr_at(9, 38), kEditing);  // the cursor on the last entry
+  EXPECT_EQ(st.attr_at(9, 38), attr::kWhiteOnBlue);  // the cursor on the last entry
   EXPECT_EQ(st.text_at(10, 38, 40), std::string(40, ' '));
 
   // The index as built and sorted: name, code, flag 1.
@@ -366,22 +363,22 @@ TEST_F(ConalmTest, F8ListsIngredientsOfEveryTypeByNameAndTakesThePick) {
 
   ASSERT_TRUE(run("{F8}ES{Enter}|{Up}{Up}{Enter}").script_exhausted);
   EXPECT_EQ(st.text_at(7, 11, 7) + "|" + plat::rtrim(st.text_at(7, 20, 30)), "3010002|ESTUFA");
-  EXPECT_EQ(st.attr_at(9, 11), kEditing);
+  EXPECT_EQ(st.attr_at(9, 11), attr::kWhiteOnBlue);
   EXPECT_EQ(st.text_at(6, 37, 5), std::string(5, ' '));  // the box is gone
 
   // At Hasta the filter field stands on row 9.
   ASSERT_TRUE(run("{Enter}{F8}").script_exhausted);
-  EXPECT_EQ(st.attr_at(9, 20), kEditing);
+  EXPECT_EQ(st.attr_at(9, 20), attr::kWhiteOnBlue);
   EXPECT_EQ(status(), "  Nombre del insumo a buscar.  Enter es todos.");
 }
 
 TEST_F(ConalmTest, TheLookupSaysWhenNothingMatches) {
   ASSERT_TRUE(run("{F8}ZZZ{Enter}").script_exhausted);
   EXPECT_EQ(status(), "  No encontr\xA2 el insumo...");
-  EXPECT_EQ(st.attr_at(23, 2), kField);
+  EXPECT_EQ(st.attr_at(23, 2), attr::kBlackOnWhite);
   // The key gives Desde back, with the screen as it was.
   ASSERT_TRUE(run("{F8}ZZZ{Enter}|x").script_exhausted);
-  EXPECT_EQ(st.attr_at(7, 11), kEditing);
+  EXPECT_EQ(st.attr_at(7, 11), attr::kWhiteOnBlue);
   EXPECT_EQ(st.text_at(6, 37, 5), std::string(5, ' '));
 }
 
@@ -535,7 +532,7 @@ TEST_F(ConalmTest, ACancelAtThePauseKeyEndsTheReportAndStartsTheDialogOver) {
   ASSERT_GE(clock.shown.size(), 2u);
   EXPECT_EQ(clock.shown[clock.shown.size() - 2], " La impresi\xA2n fu\x82 cancelada...");
   EXPECT_EQ(clock.shown.back(), " La impresi\xA2n termin\xA2, Gracias...");
-  EXPECT_EQ(st.attr_at(7, 11), kEditing);
+  EXPECT_EQ(st.attr_at(7, 11), attr::kWhiteOnBlue);
 }
 
 TEST_F(ConalmTest, PrintsTheSameLinesAsTheQuantificationsReport) {
