@@ -523,7 +523,9 @@ TEST_F(AnalysisTest, TheIvaIncludedInThePriceComesOffTheSale) {
   sell(2, {{1, 1}, {4, 0}});
   sell(12, {{1, 0}});
   ASSERT_TRUE(report("{Enter}{Enter}", "{Enter}", "2").script_exhausted);
-  const auto& ls = pages()[0].lines;
+  const auto ps = pages();
+  ASSERT_EQ(ps.size(), 1u);
+  const auto& ls = ps[0].lines;
   EXPECT_EQ(ls[9].trimmed(), "  1 ALIMENTOS    1     1       100.00        40.00      60.00  60.00%  40.00%");
   EXPECT_EQ(ls[15].trimmed(), "    VENTAS NETAS               100.00");
   EXPECT_EQ(ls[16].trimmed(), "    IVA                         15.00");
