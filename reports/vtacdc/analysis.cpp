@@ -87,7 +87,10 @@ void SalesReport::print_analysis_header() {
   static constexpr int kColumns[] = {3, 8, 4, 5, 12, 12, 10, 7, 7};
   p.print(reports::box_top(kColumns));
   p.end_line();
-  p.print("\xB3" "CDC\xB3 A y B  \xB3" "CONC\xB3 UNID\xB3    VENTA   \xB3    COSTO   \xB3 UTILIDAD \xB3 VENTA%\xB3 COSTO%\xB3");
+  p.print(
+      "\xB3"
+      "CDC\xB3 A y B  \xB3"
+      "CONC\xB3 UNID\xB3    VENTA   \xB3    COSTO   \xB3 UTILIDAD \xB3 VENTA%\xB3 COSTO%\xB3");
   p.end_line();
   p.print(reports::box_bottom(kColumns));
   p.print(common::printcode::kNormal);

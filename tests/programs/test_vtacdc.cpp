@@ -329,6 +329,38 @@ TEST_F(VtacdcTest, PageHeaderLinesFooterAndFill) {
   EXPECT_EQ(st.attr_at(7, 11), 0x1F);
 }
 
+TEST_F(VtacdcTest, TheShortDescriptionSwitchKeepsEachConceptToOneLine) {
+  Concept f = filete();
+  // Line 2 blank, line 3 not: line 3 is never printed without line 2.
+  f.description = std::string("FILETE").append(122, ' ') + "TERCERA LINEA";
+  Concept r = refresco();
+  r.description = std::string("REFRESCO").append(56, ' ') + "SEGUNDA" + std::string(57, ' ') + "TERCERA";
+  put_concept(f);
+  put_concept(r);
+  sell(2, {{1, 1}});
+  sell(12, {{1, 1}});
+  struct Case {
+    std::string switch_value;
+    std::vector<std::string> after_refresco;  // the lines that follow its line, at column 12
+  };
+  const Case cases[] = {{"NO", {"SEGUNDA", "TERCERA"}}, {"SI", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switch_value);
+    set_hand_off(0, 0, 0, "SI", c.switch_value);
+    st.printer_port().bytes.clear();
+    ASSERT_TRUE(report("{Enter}{Enter}", "{Enter}", "1").script_exhausted);
+    const auto ls = lines();
+    const Line* fl = line_with(ls, 2, "6010002");
+    ASSERT_NE(fl, nullptr);
+    EXPECT_EQ((fl + 1)->bytes, "");  // the blank line before the next group's title
+    const Line* rl = line_with(ls, 2, "6020002");
+    ASSERT_NE(rl, nullptr);
+    for (size_t i = 0; i < c.after_refresco.size(); ++i)
+      EXPECT_EQ((rl + 1 + i)->trimmed(), std::string(11, ' ') + c.after_refresco[i]);
+    EXPECT_EQ((rl + 1 + c.after_refresco.size())->bytes, "");  // the footer's blank line
+  }
+}
+
 TEST_F(VtacdcTest, ARangeWithoutSalesPrintsNothingButWritesTheCosts) {
   put_concept(filete());
   put_concept(refresco());
@@ -339,7 +371,10 @@ TEST_F(VtacdcTest, ARangeWithoutSalesPrintsNothingButWritesTheCosts) {
   EXPECT_EQ(unit_cost_bytes(12), d8(6.6));
   // Only the unit cost of the two concepts changed; titles and empty slots are not written.
   std::string after = read_file(file(fixture::kConceptFile));
-  for (int r : {2, 12}) after.replace(size_t(r - 1) * ConceptRecord::kLength + 633, 8, before, size_t(r - 1) * ConceptRecord::kLength + 633, 8);
+  for (int r : {2, 12}) {
+    const size_t at = size_t(r - 1) * ConceptRecord::kLength + 633;
+    after.replace(at, 8, before, at, 8);
+  }
   EXPECT_EQ(after, before);
   EXPECT_EQ(counts.writes, 2);
 }
@@ -465,11 +500,13 @@ TEST_F(AnalysisTest, BothReportsTheAnalysisOnAPageOfItsOwn) {
   EXPECT_EQ(ls[2].at(12, 20), "ANALISIS DE LA VENTA");
   EXPECT_EQ(ls[4].at(54, 24), "VENTAS DEL DIA 06-May-99");
   EXPECT_EQ(ls[5].bytes, "\xD5\xCD\xCD\xCD\xD1" + std::string(8, '\xCD') + "\xD1" + std::string(4, '\xCD') + "\xD1" +
-                             std::string(5, '\xCD') + "\xD1" + std::string(12, '\xCD') + "\xD1" + std::string(12, '\xCD') +
-                             "\xD1" + std::string(10, '\xCD') + "\xD1" + std::string(7, '\xCD') + "\xD1" +
-                             std::string(7, '\xCD') + "\xB8");
+                             std::string(5, '\xCD') + "\xD1" + std::string(12, '\xCD') + "\xD1" +
+                             std::string(12, '\xCD') + "\xD1" + std::string(10, '\xCD') + "\xD1" +
+                             std::string(7, '\xCD') + "\xD1" + std::string(7, '\xCD') + "\xB8");
   EXPECT_EQ(ls[6].bytes,
-            "\xB3" "CDC\xB3 A y B  \xB3" "CONC\xB3 UNID\xB3    VENTA   \xB3    COSTO   \xB3 UTILIDAD \xB3 VENTA%\xB3 COSTO%\xB3");
+            "\xB3"
+            "CDC\xB3 A y B  \xB3"
+            "CONC\xB3 UNID\xB3    VENTA   \xB3    COSTO   \xB3 UTILIDAD \xB3 VENTA%\xB3 COSTO%\xB3");
   EXPECT_EQ(ls[7].bytes.substr(78), "\x1b!" + std::string(1, '\0') + " ");
   EXPECT_EQ(ls[8].bytes, "");
 
