@@ -98,6 +98,7 @@ void SalesReport::start_run() {
   title_pending_ = false;
   pending_title_.clear();
   line_counted_ = false;
+  concept_records_ = rt.files.record_count(kConcepts);
   shape_ = quantify::catalogue_shape(*this);
   // Each report reads the catalogue afresh: what another station changed since the last one
   // counts. Within a report every ingredient and sub-recipe is read once.
@@ -124,7 +125,9 @@ bool SalesReport::report_concept(double r) {
   double price = 0, cost = 0;
   {
     const common::ConceptRecord c(rt.files.buffer(kConcepts));
-    if (c.empty_slot()) return true;
+    // A record past the end of the concept file reads as zeros: no concept, and writing its cost
+    // would lengthen the file with records of nothing.
+    if (c.empty_slot() || r > concept_records_) return true;
     if (common::is_group_title(c.key_code())) {
       pending_title_ = c.description().substr(0, 64);
       title_pending_ = true;

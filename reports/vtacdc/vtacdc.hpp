@@ -104,6 +104,7 @@ class SalesReport : public reports::ReportDialog {
 
   RunOptions options_;
   common::PrintFrame frame_;
+  double concept_records_ = 0;
   quantify::CatalogueShape shape_{};
   std::unique_ptr<quantify::CatalogueSource> source_;
   std::array<float, 10> q_{};  // the concept's quantities, index 1..9

@@ -379,6 +379,19 @@ TEST_F(VtacdcTest, ARangeWithoutSalesPrintsNothingButWritesTheCosts) {
   EXPECT_EQ(counts.writes, 2);
 }
 
+TEST_F(VtacdcTest, AConceptFileShorterThanItsDimensionsIsNotLengthened) {
+  put_concept(filete());
+  put_concept(refresco());
+  std::string concepts = read_file(file(fixture::kConceptFile));
+  concepts.resize(size_t(ConceptRecord::kLength) * 12);
+  write_file(file(fixture::kConceptFile), concepts);
+  sell(2, {{1, 1}});
+  sell(15, {{1, 1}});  // beyond the end of the concept file
+  ASSERT_TRUE(report("{Enter}{Enter}", "{Enter}", "1").script_exhausted);
+  EXPECT_EQ(read_file(file(fixture::kConceptFile)).size(), concepts.size());
+  EXPECT_NE(line_with(lines(), 1, "TOTAL:    1 CONCEPTOS "), nullptr);
+}
+
 TEST_F(VtacdcTest, GroupFilterSkipsOtherGroupsAndTheirTitles) {
   put_concept(filete());
   put_concept(refresco());
