@@ -445,7 +445,8 @@ TEST_F(VtacdcTest, ARecipeWithNothingCostedKeepsTheStoredCost) {
   sell(2, {{1, 2}});
   ASSERT_TRUE(report("60100026010002", "{Enter}", "1").script_exhausted);
   EXPECT_EQ(unit_cost_bytes(2), d8(55.5));
-  const Line* l = line_with(lines(), 2, "6010002");
+  const auto ls = lines();
+  const Line* l = line_with(ls, 2, "6010002");
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(l->at(119, 7), " 27.75%");
 }
