@@ -183,7 +183,8 @@ void sort_concept_index(Context& cx) {
   cx.rt.files.close(fileno::kLookupIndex);
   const plat::DosPaths& paths = cx.rt.files.paths();
   sortkit::autosort(cx.sort_parameters, cx.sort_error_code, cx.sort_count,
-                    [&paths](std::string_view dos, std::filesystem::path& out) { return paths.resolve(dos, out) == 0; });
+                    [&paths](std::string_view dos, std::filesystem::path& out) { return paths.resolve(dos, out) == 0; },
+                    cx.rt.files.file_system());
   // The count arrives as a signed 16-bit number.
   cx.index_entry_count = cx.sort_count;
   if (cx.index_entry_count < 0) cx.index_entry_count += 65536;
