@@ -24,6 +24,7 @@
 #include "platform/testing/station.hpp"
 #include "reports/vtacdc/costing.hpp"
 #include "reports/vtacdc/vtacdc.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
 
   // The program, printing to a spool file of the installation.
   plat::testing::Station st(dir.path());
-  st.add_outside_stand_ins();
+  testsupport::add_outside_stand_ins(st);
   plat::MachineConfig cfg;
   cfg.printer = "file:" + (dir.path() / "LPT1.PRN").string();
   auto spool = plat::make_printer_port(cfg);

@@ -146,7 +146,7 @@ void build_concept_index(Context& cx) {
   const bool unfiltered = cx.lookup_filter == kNoFilter;
   const size_t filter_length = cx.lookup_filter.size();
   double next = 1;
-  const double last = concept_slot_count(dimensions_of(cx));
+  const double last = concept_slot_count(cx.dimensions);
   // A slot beyond the end of a concept file shorter than its dimensions holds no concept: it
   // reads as zero bytes, and listing it would offer a nameless entry whose code no prompt takes.
   const double stored = double(files.record_count(fileno::kConcepts));

@@ -11,7 +11,7 @@ using common::fileno::kType5;
 
 CatalogueShape catalogue_shape(common::Context& cx) {
   CatalogueShape s;
-  s.dims = common::dimensions_of(cx);
+  s.dims = cx.dimensions;
   s.ingredient_records = cx.rt.files.record_count(kIngredients);
   s.type4_records = cx.rt.files.record_count(kType4);
   s.type5_records = cx.rt.files.record_count(kType5);

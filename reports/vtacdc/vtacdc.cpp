@@ -53,6 +53,8 @@ Percentages concept_percentages(double cost, double price, double ideal_cost_pct
 
 std::string percent_text(double pct) { return plat::format_using("###.##%", {pct}); }
 
+void run(plat::Runtime& rt) { run(rt, RunOptions{}); }
+
 void run(plat::Runtime& rt, const RunOptions& options) {
   SalesReport program(rt, options);
   program.run_sales_report();

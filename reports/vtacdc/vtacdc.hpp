@@ -28,7 +28,8 @@ struct RunOptions {
 };
 
 // The program's entry.
-void run(plat::Runtime& rt, const RunOptions& options = {});
+void run(plat::Runtime& rt);
+void run(plat::Runtime& rt, const RunOptions& options);
 
 // The concept's two percentages as the report line prints them, with the mark: the cost over
 // the price (capped at 9999.99) and the stored ideal one, "*" when the cost's is above the

@@ -13,6 +13,7 @@
 #include "platform/testing/station.hpp"
 #include "quantify/cuains/cuains.hpp"
 #include "reports/vtacdc/vtacdc.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -64,7 +65,7 @@ TEST(SalesCost, TheAnalysisCostIsTheQuantifiedCostOfSale) {
   });
 
   plat::testing::Station st(dir.path());
-  st.add_outside_stand_ins();
+  testsupport::add_outside_stand_ins(st);
   st.add_program("CUAINS", [](plat::Runtime& rt) { cuains::run(rt); });
   st.add_program("VTACDC", [](plat::Runtime& rt) { vtacdc::run(rt); });
 

@@ -10,7 +10,9 @@
 #include "common/records.hpp"
 #include "common/startup.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/attributes.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -21,10 +23,10 @@ using testsupport::write_file;
 
 namespace {
 
-constexpr uint8_t kLabel = 0x70;    // 0 on 7
-constexpr uint8_t kValue = 0x7F;    // 15 on 7
-constexpr uint8_t kEditing = 0x1F;  // 15 on 1
-constexpr uint8_t kField = 0xF0;    // 16 on 15
+constexpr uint8_t kLabel = testsupport::attr::kBlackOnGrey;
+constexpr uint8_t kValue = testsupport::attr::kWhiteOnGrey;
+constexpr uint8_t kEditing = testsupport::attr::kWhiteOnBlue;
+constexpr uint8_t kField = testsupport::attr::kBlackOnWhite;
 
 // What the dialog held when a report was chosen.
 struct Chosen {
@@ -97,7 +99,7 @@ class ReportDialogTest : public ::testing::Test {
 
   void SetUp() override {
     testsupport::write_fixture_install(st.data_dir());
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
     st.add_program("REPORT", [this](plat::Runtime& rt) { run_dialog<ProbeDialog>(rt, chosen); });
     st.add_program("FORM", [this](plat::Runtime& rt) { run_dialog<ThreeFieldDialog>(rt, chosen); });
     st.add_program("SKIP", [this](plat::Runtime& rt) { run_dialog<SkippingDialog>(rt, chosen); });

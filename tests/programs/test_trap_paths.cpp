@@ -16,6 +16,7 @@
 #include "platform/testing/memory_disks.hpp"
 #include "platform/testing/station.hpp"
 #include "quantify/cuains/cuains.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -44,7 +45,7 @@ struct Restaurant {
 
   Restaurant() {
     sample::write_installation(dir.path(), {.with_sales = true});
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
     st.add_program("CUAINS", [](plat::Runtime& rt) { cuains::run(rt); });
     st.add_program("CAPVTA", capvta::run);
     st.machine().disks = &disks;

@@ -13,7 +13,9 @@
 #include "common/printout_decoder.hpp"
 #include "common/records.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/attributes.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -57,7 +59,7 @@ class VtacdcTest : public ::testing::Test {
 
   void SetUp() override {
     testsupport::write_fixture_install(st.data_dir());
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
     st.add_program("VTACDC", [this](plat::Runtime& rt) { vtacdc::run(rt, {&counts}); });
     set_hand_off(0, 0, 0);
     set_control([](common::ControlRecord& c) {
@@ -326,7 +328,7 @@ TEST_F(VtacdcTest, PageHeaderLinesFooterAndFill) {
   for (size_t i = 19; i < ls.size(); ++i) EXPECT_EQ(ls[i].bytes, "");
   // Back at Desde with the fields cleared.
   EXPECT_EQ(st.text_at(7, 11, 7), std::string(7, ' '));
-  EXPECT_EQ(st.attr_at(7, 11), 0x1F);
+  EXPECT_EQ(st.attr_at(7, 11), testsupport::attr::kWhiteOnBlue);
 }
 
 TEST_F(VtacdcTest, TheShortDescriptionSwitchKeepsEachConceptToOneLine) {
@@ -465,7 +467,7 @@ TEST_F(VtacdcTest, ALineWhoseCodeNamesNoSlotIsSkippedAndCounted) {
   EXPECT_EQ(status(), " L\xA1neas de receta omitidas: 3");
   // The warning waits for a key, then Desde is asked.
   ASSERT_TRUE(report("60100026010002", "{Enter}", "1", "|x").script_exhausted);
-  EXPECT_EQ(st.attr_at(7, 11), 0x1F);
+  EXPECT_EQ(st.attr_at(7, 11), testsupport::attr::kWhiteOnBlue);
   EXPECT_EQ(status().substr(0, 8), "  N\xA3mero");
 }
 
