@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/codes.hpp"
+#include "common/status_line.hpp"
 #include "quantify/cuains/cuains.hpp"
 #include "quantify/shared/recipe_walk.hpp"
 
@@ -74,7 +75,7 @@ void Cuains::quantify_sales() {
 
   for (long long i = 1; i <= (long long)n_con_; ++i) {
     get(kConcepts, i);
-    show_progress(double(i), n_con_, "###.##%  ");
+    common::show_run_progress(*this, double(i), n_con_, "###.##%  ");
     if (common::ConceptRecord{f.buffer(kConcepts)}.empty_slot()) continue;
     get(kCentreSales, i);
     std::array<double, 9> sold{};
