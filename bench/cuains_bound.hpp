@@ -375,11 +375,11 @@ class Quantification {
       const std::string code = r.key_code();
       if (code.substr(0, 1) != previous_type) {
         previous_type = code.substr(0, 1);
-        if (printed && type_count_ != 0) {
+        if (type_count_ != 0) {
           subtotal(common::cua_type_subtotal_row(type_count_, title_, unit_name_));
           type_count_ = 0;
-          previous_group = "00";
         }
+        previous_group = "00";
         title_ = type_title(code);
         pending_title = false;
       }

@@ -59,7 +59,8 @@ WalkLine subrecipe_walk_line(const CatalogueShape& shape, int type, std::string_
 
 std::vector<WalkLine> subrecipe_walk_lines(const CatalogueShape& shape, int type, const common::SubRecipeRecord& r) {
   std::vector<WalkLine> lines;
-  walk_component_lines(r, [&](const std::string& code, float q) { lines.push_back(subrecipe_walk_line(shape, type, code, q)); });
+  walk_component_lines(
+      r, [&](const std::string& code, float q) { lines.push_back(subrecipe_walk_line(shape, type, code, q)); });
   return lines;
 }
 
@@ -173,7 +174,8 @@ std::optional<double> RecipeWalk::reach(const WalkLine& line, double quantity) {
 // What each line names was settled when the sub-recipe's lines were read.
 double RecipeWalk::subrecipe_lines(SubRecipeLines lines, double parent) {
   double total = 0;
-  for (const WalkLine& l : lines) work_.add_subrecipe_line(total, l.quantity, reach(l, work_.through(parent, l.quantity)));
+  for (const WalkLine& l : lines)
+    work_.add_subrecipe_line(total, l.quantity, reach(l, work_.through(parent, l.quantity)));
   return total;
 }
 
