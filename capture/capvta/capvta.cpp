@@ -352,12 +352,17 @@ bool CaptureProgram::ask_quantity_rows() {
 void CaptureProgram::store_centre_quantities() {
   const auto recno = uint32_t(concept_record_number);
   // Read again just before writing: only the slots typed in this pass replace what the record
-  // holds now; the PLU, the other slots and the blocks stay as they are in the file.
+  // holds now; the PLU, the other slots and the blocks stay as they are in the file. The
+  // record's lock spans the read, the change and the write, so that another station saving
+  // other centres of the same concept at the same moment cannot write between them and have
+  // its values lost; a refused lock is retried by the trap. It is released at once.
+  rt.files.lock(common::fileno::kCentreSales, recno);
   rt.files.get(common::fileno::kCentreSales, recno);
   common::LccRecord lcc(rt.files.buffer(common::fileno::kCentreSales));
   for (int n = 1; n <= 9; ++n)
     if (quantity_set[size_t(n - 1)]) std::ranges::copy(work_slot(n), lcc.centre_quantity_slot(n).begin());
   rt.files.put(common::fileno::kCentreSales, recno);
+  rt.files.unlock(common::fileno::kCentreSales, recno);
   rt.screen.beep();
   // The last sales date goes into the control record at once, not only on the way out, so
   // that it is there even when the run does not end normally.

@@ -9,6 +9,7 @@
 #include "common/records.hpp"
 #include "common/screen_buffer.hpp"
 #include "common/status_line.hpp"
+#include "plat/dos_paths.hpp"
 #include "plat/key.hpp"
 #include "plat/numfmt.hpp"
 #include "sortkit/autosort.hpp"
@@ -120,8 +121,11 @@ std::string concept_sort_parameters(std::string_view f) {
 
 namespace {
 
+// The index was on each station's own drive C; here every station's drive C is the shared
+// installation, so it lives in the session's private work folder, and so do the sort's work
+// files beside it.
 std::string concept_index_name(const Context& cx) {
-  return plat::rtrim(concept_index_file_name(cx.ingredient_file_name));
+  return plat::work_file_name(plat::rtrim(concept_index_file_name(cx.ingredient_file_name)));
 }
 
 }  // namespace

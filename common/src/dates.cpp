@@ -83,15 +83,15 @@ std::string computer_date(plat::Runtime& rt) {
   return d.size() >= 10 ? d.substr(8, 2) + d.substr(0, 2) + d.substr(3, 2) : d;
 }
 
+std::string month_abbreviation(int month) {
+  // A number outside the list (an unchecked date) must not reach outside it.
+  if (month < 1 || month > 12) return {};
+  return std::string(kMonthNames.substr(size_t(3 * month - 3), 3));
+}
+
 void get_month_abbreviation(Context& cx) {
   const double m = plat::text_value(mid(cx.date_text, 3, 2));
-  if (m >= 1 && m <= 12) {
-    const size_t i = static_cast<size_t>(m);
-    cx.date_month = std::string(kMonthNames.substr(3 * i - 3, 3));
-  } else {
-    // An unchecked date must not reach outside the list of names.
-    cx.date_month.clear();
-  }
+  cx.date_month = m >= 1 && m <= 12 ? month_abbreviation(int(m)) : std::string();
 }
 
 void validate_date(Context& cx) {

@@ -174,6 +174,12 @@ double subrecipe4_slot(const CodeDimensions& d, std::string_view code) { return 
 double concept_slot(const CodeDimensions& d, std::string_view code) { return slot(code, d.concept_per_group, 0); }
 double subrecipe5_slot(const CodeDimensions& d, std::string_view code) { return slot(code, d.type5_per_group, 0); }
 
+bool dimensions_addressable(const CodeDimensions& d) {
+  for (int i = 1; i <= kDimensionCount; i += 2)
+    if (d.at(i) < 0 || d.at(i) > 99 || d.at(i + 1) < 0 || d.at(i + 1) > 9999) return false;
+  return true;
+}
+
 double ingredient_slot_count(const CodeDimensions& d) {
   return d.raw_material_groups * d.raw_material_per_group + d.labour_groups * d.labour_per_group +
          d.equipment_groups * d.equipment_per_group;

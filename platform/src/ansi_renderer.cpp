@@ -45,6 +45,9 @@ void append_cup(std::string& out, int row, int col) {
   out += 'H';
 }
 
+// Default colours, then the whole terminal blank.
+constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
+
 // The longest stretch of unchanged cells that is written again rather than jumped over with a
 // cursor position: a CUP costs five to eight bytes.
 constexpr int kMaxRewrittenGap = 3;
@@ -86,6 +89,30 @@ std::string AnsiRenderer::enter() const {
   // Alternate screen, auto-wrap off, bracketed paste off, normal cursor keys (DECCKM reset),
   // numeric keypad, then a clear screen in the default colours.
   return "\x1b[?1049h\x1b[?7l\x1b[?2004l\x1b[?1l\x1b>\x1b[0m\x1b[H\x1b[2J";
+}
+
+std::string AnsiRenderer::repaint(const VideoPage& page, TerminalShadow& shadow) const {
+  shadow.valid = false;
+  return std::string(kClearScreen) + render(page, shadow);
+}
+
+std::string AnsiRenderer::refusal(std::string_view message, int cols, int rows) const {
+  std::string out = "\x1b[?25l";
+  out += kClearScreen;
+  int row = 1;
+  while (!message.empty() && row <= rows) {
+    size_t take = message.size();
+    if (take > size_t(cols)) {
+      // The last blank that lets the line fit; a word longer than the line is cut.
+      take = message.rfind(' ', size_t(cols));
+      if (take == std::string_view::npos || take == 0) take = size_t(cols);
+    }
+    append_cup(out, row++, 1);
+    out += message.substr(0, take);
+    message.remove_prefix(take);
+    while (!message.empty() && message.front() == ' ') message.remove_prefix(1);
+  }
+  return out;
 }
 
 std::string AnsiRenderer::leave() const {

@@ -1,8 +1,13 @@
 #include "plat/config.hpp"
 
+#include "plat/dos_paths.hpp"
+
 #include <cctype>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace plat {
 namespace {
@@ -77,6 +82,8 @@ std::optional<MachineConfig> MachineConfig::parse(const std::string& text, const
       std::string item;
       while (std::getline(ps, item, ';'))
         if (!trim(item).empty()) c.program_path.push_back(trim(item));
+    } else if (section == "system" && k == "work") {
+      c.work_base = val;
     } else if (section == "printer" && k == "lpt1") {
       c.printer = val;
     } else if (section == "clock" && k == "date") {
@@ -102,22 +109,57 @@ std::optional<MachineConfig> MachineConfig::parse(const std::string& text, const
   return c;
 }
 
-std::optional<MachineConfig> MachineConfig::find_and_load(const std::filesystem::path& start, std::string& error) {
+std::string settings_file_refusal(const std::filesystem::path& file, uid_t owner, mode_t mode, uid_t user) {
+  // A settings file that someone else could have written decides where the drives are and
+  // which command prints: the system would run with another user's choices. The administrator's
+  // file (root's) is the exception: root can write every file anyway, so it adds no one.
+  if (owner != user && owner != 0)
+    return "machine.ini " + file.string() + " belongs to another user (uid " + std::to_string(owner) +
+           "): refused";
+  if (mode & (S_IWGRP | S_IWOTH))
+    return "machine.ini " + file.string() + " can be written by other users: refused (chmod go-w)";
+  return "";
+}
+
+std::optional<MachineConfig> MachineConfig::load_for(const std::filesystem::path& data_dir, std::string& error) {
   std::error_code ec;
-  auto d = std::filesystem::absolute(start, ec);
-  for (;;) {
-    auto f = d / "machine.ini";
-    if (std::filesystem::exists(f, ec)) {
-      std::ifstream in(f);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      return parse(ss.str(), d, error);
-    }
-    if (d == d.root_path() || d.empty()) break;
-    d = d.parent_path();
+  const auto d = std::filesystem::absolute(data_dir, ec);
+  // The data folder's own file, else the installation's beside the data folder; never a file
+  // further up, which an installation without settings would otherwise take from whoever
+  // could write there.
+  for (const auto& dir : {d, d.parent_path()}) {
+    const auto f = dir / "machine.ini";
+    struct stat st{};
+    if (::stat(f.c_str(), &st) != 0) continue;
+    error = settings_file_refusal(f, st.st_uid, st.st_mode, ::geteuid());
+    if (!error.empty()) return std::nullopt;
+    std::ifstream in(f);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), dir, error);
   }
-  error = "no machine.ini found from " + start.string() + " upward";
+  error = "no machine.ini in " + d.string() + " or in the folder above it";
   return std::nullopt;
+}
+
+std::string folder_layout_refusal(const MachineConfig& cfg, const std::filesystem::path& cwd) {
+  std::error_code ec;
+  const auto here = std::filesystem::weakly_canonical(std::filesystem::absolute(cwd, ec), ec);
+  // The installation: the folder of machine.ini, or the folder above the data folder when the
+  // data folder keeps its own file.
+  const auto ini = std::filesystem::weakly_canonical(cfg.ini_dir, ec);
+  const auto installation = ini == here ? here.parent_path() : ini;
+  std::string dos;
+  bool inside_a_drive = false;
+  for (const auto& [letter, root] : cfg.drives) {
+    if (!DosPaths::folder_inside(installation, root, dos))
+      return std::string("drive ") + letter + ": of machine.ini is " + root.string() + ", outside the installation " +
+             installation.string() + ": refused";
+    inside_a_drive = inside_a_drive || DosPaths::folder_inside(root, here, dos);
+  }
+  if (!inside_a_drive)
+    return "the current folder " + here.string() + " lies in no drive of machine.ini: start the system in its data folder";
+  return "";
 }
 
 }  // namespace plat

@@ -61,8 +61,15 @@ bool valid_dos_component(std::string_view c) {
 }
 
 DosPaths::DosPaths(std::map<char, std::filesystem::path> drives, char current_drive,
-                   std::map<char, std::string> current_folders)
-    : drives_(std::move(drives)), current_drive_(current_drive), current_folders_(std::move(current_folders)) {}
+                   std::map<char, std::string> current_folders, const std::filesystem::path& work_folder)
+    : drives_(std::move(drives)), current_drive_(current_drive), current_folders_(std::move(current_folders)) {
+  if (!work_folder.empty()) drives_[kWorkDrive] = work_folder;
+}
+
+std::string work_file_name(std::string_view dos_name) {
+  const size_t cut = dos_name.find_last_of(":\\");
+  return std::string(1, kWorkDrive) + ":" + std::string(cut == std::string_view::npos ? dos_name : dos_name.substr(cut + 1));
+}
 
 std::string DosPaths::current_folder(char drive) const {
   auto it = current_folders_.find(drive);
@@ -90,7 +97,7 @@ int DosPaths::resolve(std::string_view name, std::filesystem::path& out) const {
   if (name.empty()) return err::kBadFileName;
   char drive = current_drive_;
   if (name.size() >= 2 && name[1] == ':') {
-    if (!std::isalpha(static_cast<unsigned char>(name[0]))) return err::kBadFileName;
+    if (!std::isalpha(static_cast<unsigned char>(name[0])) && name[0] != kWorkDrive) return err::kBadFileName;
     drive = char(std::toupper(static_cast<unsigned char>(name[0])));
     name.remove_prefix(2);
   }

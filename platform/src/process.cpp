@@ -22,6 +22,7 @@
 #include "plat/config.hpp"
 #include "plat/cp437.hpp"
 #include "plat/key_decoder.hpp"
+#include "plat/screen.hpp"
 #include "plat/terminal.hpp"
 
 extern char** environ;
@@ -47,6 +48,8 @@ struct SharedBlock {
   // another finds the terminal raw already; it must still give back these at the end.
   termios original_modes;
   uint32_t modes_known;
+  // The session's private work folder, made by its first program and removed at its end.
+  char work_folder[512];
 };
 
 SharedBlock* attach_or_create(bool& created) {
@@ -110,16 +113,57 @@ class SystemClock : public Clock {
   std::string fixed_;
 };
 
+// The screen on the terminal. Key waits and starts and ends of programs show the page at once.
+// While a program computes, a change shows the page when the oldest change not yet shown has
+// waited kChangeDelayMs: a screen drawn in one go appears whole, and a long run's progress
+// several times a second. (A run that changes nothing more is seen at its next change or key
+// wait.) A window below 80 x 25 shows the refusal instead, until it is big enough again.
 class TerminalDisplay : public Display {
  public:
-  TerminalDisplay(SharedBlock& b, Terminal& t, RenderOptions o) : b_(b), t_(t), r_(o) {}
+  // `joined`: the program was started by another of the session, which may have left the
+  // window too small.
+  TerminalDisplay(SharedBlock& b, Terminal& t, RenderOptions o, bool joined)
+      : b_(b), t_(t), r_(o), check_size_(joined) {}
   void flush(bool force) override {
-    long long now = now_ms();
+    if (t_.window_changed()) {
+      repaint();
+    } else if (check_size_) {
+      int cols = 0, rows = 0;
+      if (t_.too_small(cols, rows)) repaint();
+    }
+    check_size_ = false;
+    if (refusing_) return;
+    const long long now = now_ms();
     if (!force && now - last_ < 30) return;
     last_ = now;
+    unshown_since_ = -1;
     std::string out = r_.render(b_.page, b_.shadow);
     if (!out.empty()) t_.write_all(out);
   }
+  void page_changed() override {
+    const long long now = now_ms();
+    if (unshown_since_ < 0) {
+      unshown_since_ = now;
+    } else if (now - unshown_since_ >= kChangeDelayMs) {
+      flush(true);
+    }
+  }
+  // Everything again on a cleared terminal: after the window changed size (rows cut off, or
+  // moved when it grew back), or when the person at the keyboard asks for it (Ctrl+L).
+  void repaint() {
+    int cols = 0, rows = 0;
+    refusing_ = t_.too_small(cols, rows);
+    if (refusing_) {
+      t_.write_all(r_.refusal(terminal_too_small_message(cols, rows), cols, rows));
+      b_.shadow.valid = false;
+      return;
+    }
+    last_ = now_ms();
+    unshown_since_ = -1;
+    t_.write_all(r_.repaint(b_.page, b_.shadow));
+  }
+  // While the refusal shows, the keys typed are not the program's.
+  bool refusing() const { return refusing_; }
   void beep() override {
     flush(true);
     // Beeps in a row stay apart, so that three beeps are heard as three.
@@ -131,10 +175,14 @@ class TerminalDisplay : public Display {
   const AnsiRenderer& renderer() const { return r_; }
 
  private:
+  static constexpr long long kChangeDelayMs = 40;
   SharedBlock& b_;
   Terminal& t_;
   AnsiRenderer r_;
   long long last_ = 0;
+  long long unshown_since_ = -1;  // when the first change not yet shown was made; -1: none
+  bool check_size_;
+  bool refusing_ = false;
 };
 
 class NullDisplay : public Display {
@@ -144,16 +192,23 @@ class NullDisplay : public Display {
   bool watched() const override { return false; }
 };
 
+// Ctrl+L: the whole screen drawn again, at any key wait; the program never sees it.
+constexpr Key kRepaintKey{12, 0};
+
 class TerminalKeys : public KeySource {
  public:
-  TerminalKeys(SharedBlock& b, Terminal& t) : b_(b), t_(t) {}
+  TerminalKeys(SharedBlock& b, Terminal& t, TerminalDisplay& d) : b_(b), t_(t), d_(d) {}
   std::optional<Key> poll() override {
     read_available(0);
     if (b_.ring.empty()) return std::nullopt;
     return b_.ring.pop();
   }
   Key wait() override {
-    while (b_.ring.empty()) read_available(-1);
+    while (b_.ring.empty()) {
+      read_available(-1);
+      // A wake-up without a key may be a window that changed size.
+      d_.flush(true);
+    }
     return b_.ring.pop();
   }
 
@@ -167,10 +222,17 @@ class TerminalKeys : public KeySource {
     } else if (n == 0 && decoder_.pending()) {
       decoder_.flush_timeout(out);
     }
-    for (Key k : out) b_.ring.push(k);
+    for (Key k : out) {
+      if (k == kRepaintKey) {
+        d_.repaint();
+      } else if (!d_.refusing()) {
+        b_.ring.push(k);
+      }
+    }
   }
   SharedBlock& b_;
   Terminal& t_;
+  TerminalDisplay& d_;
   KeyDecoder decoder_;
 };
 
@@ -218,6 +280,7 @@ struct Session {
   bool owner = false;
   std::unique_ptr<Terminal> term;
   std::unique_ptr<Display> display;
+  TerminalDisplay* terminal_display = nullptr;  // the display above, when it is the terminal
   std::unique_ptr<KeySource> keys;
   std::unique_ptr<Clock> clock;
   std::unique_ptr<PrinterPort> printer;
@@ -226,8 +289,10 @@ struct Session {
   Machine machine;
   std::string leave_sequence;
 
+  ~Session();
   // 0, or the exit status with the message already given.
   int setup(const std::string& program);
+  bool make_work_folder(std::string& why);
   void end_session(const std::optional<RuntimeError>& error, const std::string& program);
   void dump_screen();
 };
@@ -236,12 +301,19 @@ int Session::setup(const std::string& program) {
   std::error_code ec;
   auto cwd = std::filesystem::current_path(ec);
   std::string why;
-  auto c = MachineConfig::find_and_load(cwd, why);
+  auto c = MachineConfig::load_for(cwd, why);
   if (!c) {
     std::cerr << program << ": " << why << "\n";
     return 2;
   }
   cfg = *c;
+  // Checked before anything is made: a drive outside the installation would have files created
+  // there, and a current folder outside every drive would silently become a drive's root.
+  why = folder_layout_refusal(cfg, cwd);
+  if (!why.empty()) {
+    std::cerr << program << ": " << why << "\n";
+    return 2;
+  }
   bool created = false;
   block = attach_or_create(created);
   if (!block) {
@@ -249,11 +321,17 @@ int Session::setup(const std::string& program) {
     return 2;
   }
   owner = block->owner == getpid();
+  if (created && !make_work_folder(why)) {
+    std::cerr << program << ": " << why << "\n";
+    return 2;
+  }
   log = std::make_unique<EventLog>(cfg.log_file.empty() ? std::filesystem::path() : cfg.in_install(cfg.log_file));
 
   bool render = cfg.render != "none";
   if (render) {
-    term = Terminal::open(0, 1, why);
+    // Only the session's first program refuses a small window; a later one finds the session
+    // going and shows the refusal until the window is big enough.
+    term = Terminal::open(0, 1, why, created);
     if (!term) {
       std::cerr << program << ": " << why << "\n";
       return 2;
@@ -263,7 +341,9 @@ int Session::setup(const std::string& program) {
     if (cfg.render == "vga-rgb") o.colours = RenderOptions::Colours::VgaRgb;
     if (cfg.render == "mono") o.mono = true;
     o.bit7_blink = cfg.bit7_blink;
-    auto d = std::make_unique<TerminalDisplay>(*block, *term, o);
+    auto d = std::make_unique<TerminalDisplay>(*block, *term, o, !created);
+    terminal_display = d.get();
+    term->watch_window_size();
     leave_sequence = d->renderer().leave();
     if (owner) {
       if (created) {
@@ -296,7 +376,7 @@ int Session::setup(const std::string& program) {
     }
     keys = std::make_unique<ScriptFileKeys>(*block, std::move(chunks));
   } else if (term) {
-    keys = std::make_unique<TerminalKeys>(*block, *term);
+    keys = std::make_unique<TerminalKeys>(*block, *term, *terminal_display);
   } else {
     std::cerr << program << ": no terminal and no key script\n";
     return 2;
@@ -314,7 +394,7 @@ int Session::setup(const std::string& program) {
       cur_drive = letter;
     }
   }
-  machine.paths = std::make_unique<DosPaths>(cfg.drives, cur_drive, current);
+  machine.paths = std::make_unique<DosPaths>(cfg.drives, cur_drive, current, std::filesystem::path(block->work_folder));
   machine.program_path = cfg.program_path;
   machine.page = &block->page;
   machine.keys = keys.get();
@@ -325,6 +405,46 @@ int Session::setup(const std::string& program) {
   launcher = std::make_unique<PosixLauncher>(machine, *this);
   machine.launcher = launcher.get();
   return 0;
+}
+
+// A session ended by a hang-up or a kill leaves its work folder behind: the next session of
+// the same user removes the folders whose first program is gone. The name carries that pid.
+void remove_stale_work_folders(const std::filesystem::path& base) {
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(base, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    int pid = 0;
+    if (std::sscanf(name.c_str(), "vrn-work-%d-", &pid) != 1 || pid <= 0) continue;
+    struct stat st{};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code rec;
+    std::filesystem::remove_all(it->path(), rec);
+  }
+}
+
+bool Session::make_work_folder(std::string& why) {
+  // Private to the user (mkdtemp makes it 0700) and one per session, so that no two stations,
+  // and no two sessions of one user, ever share a work file.
+  const std::filesystem::path base = cfg.work_base.empty() ? std::filesystem::path("/tmp") : cfg.in_install(cfg.work_base);
+  remove_stale_work_folders(base);
+  std::string tmpl = (base / ("vrn-work-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+  if (tmpl.size() >= sizeof block->work_folder || !mkdtemp(tmpl.data())) {
+    why = "cannot make the session's work folder in " + base.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  std::memcpy(block->work_folder, tmpl.c_str(), tmpl.size() + 1);
+  return true;
+}
+
+Session::~Session() {
+  // The session ends with its first program (a replacement keeps its pid; exec runs no
+  // destructor, so the folder passes on to it).
+  if (!block || !owner || block->work_folder[0] == 0) return;
+  std::error_code ec;
+  std::filesystem::remove_all(block->work_folder, ec);
+  block->work_folder[0] = 0;
 }
 
 void Session::dump_screen() {
@@ -357,9 +477,10 @@ void Session::end_session(const std::optional<RuntimeError>& error, const std::s
     term->restore();
     remove_terminal_restore_on_signals();
   }
+  // The message table is code page 437, like the screen; the terminal reads UTF-8.
   if (error)
-    std::cerr << program << ": " << error_text(error->code) << " (error " << error->code << ", linea "
-              << error->place << ")\n";
+    std::cerr << program << ": " << cp437_to_utf8(error_text(error->code)) << " (error " << error->code
+              << ", linea " << error->place << ")\n";
 }
 
 bool PosixLauncher::find(std::string_view name, std::filesystem::path& path) {
@@ -450,6 +571,13 @@ int outside_main(const std::string& invoked_as) {
   Session s;
   if (int rc = s.setup(name)) return rc;
   s.log->add("ran " + program_key(name));
+  if (program_key(name) == "KARINV") {
+    // The inventory program draws a screen of its own and clears it as it ends, so the program
+    // that started it draws on a clean page.
+    Screen screen(s.machine);
+    screen.cls();
+    s.display->flush(true);
+  }
   if (program_key(name) == "QUIRN2" || program_key(name) == "QUIRN4") {
     s.block->session_over = 1;
     // The interface program is the session's last: the terminal is given back.

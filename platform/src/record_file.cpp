@@ -190,6 +190,30 @@ int RecordFile::unlock(uint32_t recno) const {
   return errno_to_error(errno);
 }
 
+int RecordFile::lock_whole() const {
+  // l_len 0: from the start to whatever end the file ever reaches.
+  struct flock fl{};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  if (fcntl(fd_, F_OFD_SETLK, &fl) == 0) return 0;
+  if (errno == EBADF) {
+    fl.l_type = F_RDLCK;
+    if (fcntl(fd_, F_OFD_SETLK, &fl) == 0) return 0;
+  }
+  if (errno == EAGAIN || errno == EACCES) return err::kPermissionDenied;
+  return errno_to_error(errno);
+}
+
+int RecordFile::unlock_whole() const {
+  // Record locks of this open inside the range go too.
+  held_.clear();
+  struct flock fl{};
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  if (fcntl(fd_, F_OFD_SETLK, &fl) == 0) return 0;
+  return errno_to_error(errno);
+}
+
 uint32_t RecordFile::record_count() const {
   struct stat st{};
   if (fstat(fd_, &st) != 0) return 0;
@@ -273,6 +297,22 @@ void FileTable::unlock(int number, uint32_t recno, Loc loc) {
   check_recno(recno, loc);
   for (;;) {
     int e = slot(number, loc).file->unlock(recno);
+    if (!e) return;
+    errors_.raise(e, int(loc.line()));
+  }
+}
+
+void FileTable::lock_file(int number, Loc loc) {
+  for (;;) {
+    int e = slot(number, loc).file->lock_whole();
+    if (!e) return;
+    errors_.raise(e, int(loc.line()));
+  }
+}
+
+void FileTable::unlock_file(int number, Loc loc) {
+  for (;;) {
+    int e = slot(number, loc).file->unlock_whole();
     if (!e) return;
     errors_.raise(e, int(loc.line()));
   }

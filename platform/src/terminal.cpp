@@ -2,6 +2,7 @@
 #include "plat/terminal.hpp"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -32,9 +33,39 @@ bool window_size(int fd, int& cols, int& rows) {
   return true;
 }
 
+bool known_and_small(int fd, int& cols, int& rows) {
+  return window_size(fd, cols, rows) && cols != 0 && rows != 0 && (cols < kCols || rows < kRows);
+}
+
+// What the SIGWINCH handler tells the waiting reader: a flag, and a byte in a pipe, so that a
+// change that comes just before the reader starts to wait still wakes it. Static for the same
+// reason as the signal restore below: a handler receives nothing but the signal number.
+struct WindowWatch {
+  volatile sig_atomic_t changed = 0;
+  int wake_read = -1;
+  int wake_write = -1;
+};
+WindowWatch g_window;
+
+extern "C" void note_window_change(int) {
+  const int saved_errno = errno;
+  g_window.changed = 1;
+  if (g_window.wake_write >= 0) {
+    const char b = 'w';
+    [[maybe_unused]] const ssize_t n = write(g_window.wake_write, &b, 1);  // a full pipe wakes anyway
+  }
+  errno = saved_errno;
+}
+
+void drain(int fd) {
+  char buf[64];
+  while (read(fd, buf, sizeof buf) > 0) {
+  }
+}
+
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::open(int in_fd, int out_fd, std::string& error) {
+std::unique_ptr<Terminal> Terminal::open(int in_fd, int out_fd, std::string& error, bool refuse_small) {
   if (!isatty(in_fd) || !isatty(out_fd)) {
     error =
         "El sistema debe correr en una terminal (la entrada o la salida no es una terminal). / "
@@ -48,12 +79,29 @@ std::unique_ptr<Terminal> Terminal::open(int in_fd, int out_fd, std::string& err
     return nullptr;
   }
   int cols = 0, rows = 0;
-  // A terminal that does not tell its size (a serial line) is taken at its word of 80 x 25.
-  if (window_size(out_fd, cols, rows) && cols != 0 && rows != 0 && (cols < kCols || rows < kRows)) {
+  if (refuse_small && known_and_small(out_fd, cols, rows)) {
     error = terminal_too_small_message(cols, rows);
     return nullptr;
   }
-  return std::unique_ptr<Terminal>(new Terminal(in_fd, out_fd, saved));
+  return std::unique_ptr<Terminal>(new Terminal(in_fd, out_fd, modes_to_give_back(saved)));
+}
+
+termios modes_to_give_back(const termios& found) {
+  // Line editing off means a program before us died with the terminal raw (a kill -9 leaves
+  // no chance to restore it): those modes are no one's to give back, sane ones are.
+  if (found.c_lflag & ICANON) return found;
+  termios t = found;
+  t.c_iflag |= BRKINT | ICRNL | IXON;
+  t.c_iflag &= ~tcflag_t(INLCR | IGNCR | ISTRIP | PARMRK);
+  t.c_oflag |= OPOST | ONLCR;
+  t.c_cflag = (t.c_cflag & ~tcflag_t(CSIZE)) | CS8 | CREAD;
+  t.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ISIG | IEXTEN;
+  t.c_lflag &= ~tcflag_t(ECHONL);
+  if (t.c_cc[VINTR] == _POSIX_VDISABLE) t.c_cc[VINTR] = 3;   // Ctrl+C
+  if (t.c_cc[VSUSP] == _POSIX_VDISABLE) t.c_cc[VSUSP] = 26;  // Ctrl+Z
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
 }
 
 Terminal::~Terminal() { restore(); }
@@ -100,10 +148,14 @@ void Terminal::write_all(std::string_view bytes) {
 }
 
 int Terminal::read_bytes(uint8_t* buf, size_t cap, int timeout_ms) {
-  pollfd pfd{in_fd_, POLLIN, 0};
-  const int ready = poll(&pfd, 1, timeout_ms);
+  pollfd pfd[2] = {{in_fd_, POLLIN, 0}, {g_window.wake_read, POLLIN, 0}};
+  const int ready = poll(pfd, g_window.wake_read >= 0 ? 2 : 1, timeout_ms);
   if (ready == 0 || (ready < 0 && errno == EINTR)) return 0;
   if (ready < 0) return -1;
+  if (pfd[0].revents == 0) {
+    drain(g_window.wake_read);
+    return 0;
+  }
   const ssize_t n = ::read(in_fd_, buf, cap);
   if (n > 0) return int(n);
   if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
@@ -113,6 +165,30 @@ int Terminal::read_bytes(uint8_t* buf, size_t cap, int timeout_ms) {
 bool Terminal::size_ok(int& cols, int& rows) const {
   if (!window_size(out_fd_, cols, rows)) return false;
   return cols >= kCols && rows >= kRows;
+}
+
+bool Terminal::too_small(int& cols, int& rows) const { return known_and_small(out_fd_, cols, rows); }
+
+void Terminal::watch_window_size() {
+  if (g_window.wake_read < 0) {
+    int p[2];
+    if (pipe2(p, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    g_window.wake_read = p[0];
+    g_window.wake_write = p[1];
+  }
+  struct sigaction sa {};
+  sa.sa_handler = note_window_change;
+  sigemptyset(&sa.sa_mask);
+  // Restarted: a program waiting for its child or for a lock goes on waiting; the key wait
+  // learns of the change through the pipe (poll is never restarted anyway).
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, nullptr);
+}
+
+bool Terminal::window_changed() {
+  if (!g_window.changed) return false;
+  g_window.changed = 0;
+  return true;
 }
 
 namespace {

@@ -41,9 +41,12 @@ Station::Station(std::filesystem::path root, std::string current) : root_(std::m
   machine_.log = &log_;
   machine_.launcher = this;
   machine_.paths = std::make_unique<DosPaths>(std::map<char, std::filesystem::path>{{'C', root_}}, 'C',
-                                              std::map<char, std::string>{{'C', current}});
+                                              std::map<char, std::string>{{'C', current}}, work_dir());
+  std::filesystem::create_directories(work_dir());
   machine_.program_path = {"\\VRNKMN2"};
 }
+
+std::filesystem::path Station::work_dir() const { return root_ / "WORK"; }
 
 std::filesystem::path Station::data_dir() const {
   std::filesystem::path p = root_;

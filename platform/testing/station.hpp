@@ -70,6 +70,7 @@ class Station : public Launcher {
   Machine& machine() { return machine_; }
   const std::filesystem::path& root() const { return root_; }
   std::filesystem::path data_dir() const;  // Linux folder of the current folder of drive C
+  std::filesystem::path work_dir() const;  // the session's private work folder (drive @): root/WORK
 
   void run_child(Runtime& parent, std::string_view dos_name) override;
   [[noreturn]] void replace(Runtime& current, std::string_view dos_name) override;

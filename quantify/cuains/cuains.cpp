@@ -2,6 +2,8 @@
 // export file with its header rows, the reset of the current consumption, and the end.
 #include "quantify/cuains/cuains.hpp"
 
+#include <algorithm>
+
 #include "common/centre_files.hpp"
 #include "common/dates.hpp"
 #include "common/startup.hpp"
@@ -61,6 +63,12 @@ void Cuains::quantify_ingredients() {
   open_files();
   read_parameters();
   rt.files.close(kDataFileList);
+  if (!common::dimensions_addressable(dims_)) {
+    // Refused before anything is written: the passes would grow the files to records that no
+    // code names (dimensions of 32767 meant gigabytes of consumption file).
+    status_message = "DIMENSIONES INVALIDAS: MAXIMO 99 GRUPOS Y 9999 CODIGOS POR GRUPO";
+    common::end_run_with_message(*this);
+  }
 
   run_quantification();
   if (run_stopped_) {
@@ -166,6 +174,10 @@ void Cuains::run_quantification() {
     if (answer_key == "1") break;
     common::warn_invalid(*this);
   }
+  // The run zeroes and then adds to every consumption record: held for the whole run, so that
+  // a second run on another station waits ("pd...") until this one has ended instead of both
+  // zeroing and both adding, and a report does not read a half-made file.
+  rt.files.lock_file(kConsumption);
 
   get(kParameters, 1);
   last_sales_date_ = common::ControlRecord{rt.files.buffer(kParameters)}.last_sales_date();
@@ -208,8 +220,13 @@ void Cuains::open_export() {
 void Cuains::write_export(const std::string& bytes) { rt.seq.write(kExportFile, bytes); }
 
 void Cuains::reset_current_consumption() {
-  for (long long i = 1; i <= (long long)n_ing_; ++i) {
-    show_progress(double(i), n_ing_, "###.##%   ");
+  // The records the file has are all zeroed; it grows only up to the records the ingredient
+  // file can name: beyond its end no addition ever lands, and zeroing there would only grow
+  // the consumption file.
+  const double have = std::max(rt.files.record_count(kConsumption), rt.files.record_count(kIngredients));
+  const double last = std::min(n_ing_, have);
+  for (long long i = 1; i <= (long long)last; ++i) {
+    show_progress(double(i), last, "###.##%   ");
     get(kConsumption, i);
     common::LciRecord{rt.files.buffer(kConsumption)}.zero_warehouse_consumption();
     put(kConsumption, i);

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+#include <unistd.h>
 
 #include "common/records.hpp"
 #include "platform/testing/station.hpp"
 #include "plat/numfmt.hpp"
+#include "sortkit/autosort.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -203,7 +205,9 @@ TEST_F(LookupTest, TheIndexHoldsTheUsedConceptsSortedByNameWithoutTitlesOrEmptyS
                                entry("POLLO ASADO", code_of(2, 2), 'C') +
                                entry(std::string(64, 'X'), code_of(2, 3), '7') +
                                entry("Zanahoria", code_of(1, 3), '1');
-  EXPECT_EQ(testsupport::read_file(st.data_dir() / "097001.DAT"), expected);
+  // In the session's own work folder, never in the shared data folder.
+  EXPECT_EQ(testsupport::read_file(st.work_dir() / "097001.DAT"), expected);
+  EXPECT_FALSE(fs::exists(st.data_dir() / "097001.DAT"));
 }
 
 TEST_F(LookupTest, ATypedFilterMatchesExactlyWithinTheFirst32Characters) {
@@ -423,15 +427,15 @@ TEST_F(LookupTest, AnEmptyConceptFileFindsNothing) {
 
 TEST_F(LookupTest, ASortErrorShowsItsLineWaitsForAKeyAndEndsTheProgram) {
   write_named({"ARROZ"});
-  // A "\" in the index name (a folder of the current folder) breaks the kit's parameter text.
-  ingredient_file_name = "C:INS0\\1.DAT";
-  fs::create_directories(st.data_dir() / "0970");
+  // No room for the sort's work file beside the index: every name the kit would try is taken.
+  for (int i = 0; i < 100; ++i)
+    fs::create_directories(st.work_dir() / ("097001.DAT.srt" + std::to_string(::getpid()) + "_" + std::to_string(i)));
   auto out = run(1, "{Enter}");
   ASSERT_TRUE(out.script_exhausted);
   std::string screen;
   for (int r = 1; r <= 25; ++r) screen += st.row(r);
   const std::string line = "*** ERROR AL ORDENAR ARCHIVO INDICE ...VERFIFIQUE QUE HAYA ESPACIO SUFICIENTE" +
-                           plat::number_with_blanks(1);
+                           plat::number_with_blanks(sortkit::sort_error::output_unwritable);
   EXPECT_NE(screen.find(line), std::string::npos) << st.screen_utf8();
   // The line comes below the sorting notice, which stays as it was shown.
   const std::string sorting = " Ordenando Indice, Favor de Esperar..." + std::string(42, ' ');

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <set>
 
@@ -169,6 +170,19 @@ TEST_F(SampleTest, ControlFilesAndHandOffAsTheEntryProgramWouldLeaveThem) {
   EXPECT_EQ(trim(common::TitRecord(tit[62]).title()), "BAR");
   EXPECT_EQ(trim(common::TitRecord(tit[69]).title()), "COMEDOR EMPLEADOS");
   ASSERT_EQ(s.centre_titles.size(), 9u);
+}
+
+// Another date of the day: FECHQRN.KMN and the hand-off carry it; a date that is not yymmdd is
+// refused before the earlier installation is touched.
+TEST_F(SampleTest, TheDateOfTheDayIsAnOption) {
+  auto s = sample::write_installation(dir.path(), {.today_date = "261231"});
+  EXPECT_EQ(RecordsOf(s.data_dir / "FECHQRN.KMN", 13).raw(1), "26123131Dic26");
+  RecordsOf hand(s.data_dir / "ARCKMN.KMN", 256);
+  EXPECT_EQ(hand.raw(1).substr(65, 7), "31Dic26");
+  EXPECT_EQ(hand.raw(1).substr(220, 6), "261231");
+  for (const char* bad : {"261331", "2612", "26-231"})
+    EXPECT_THROW(sample::write_installation(dir.path(), {.today_date = bad}), std::invalid_argument) << bad;
+  EXPECT_EQ(RecordsOf(s.data_dir / "FECHQRN.KMN", 13).raw(1), "26123131Dic26");
 }
 
 TEST_F(SampleTest, AccessPasswordsBlankByDefaultAndSetOnRequest) {
@@ -429,9 +443,25 @@ TEST_F(SampleTest, MkinstallLaysOutProgramsAndKeepsDataWithKeep) {
   const fs::path bin = VRN_BIN_DIR;
   const std::string tool = (bin / "mkinstall").string();
   const fs::path root = dir / "inst";
+  const std::time_t now = std::time(nullptr);
   ASSERT_EQ(run(tool + " " + root.string()), 0);
   EXPECT_TRUE(sample::has_installation(root));
   EXPECT_TRUE(fs::exists(root / "machine.ini"));
+  // The date of the day is the day the installation was laid out (read either side of the run,
+  // in case midnight came in between).
+  auto fechqrn_of = [](std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char ymd[8], day[4], year[4];
+    std::strftime(ymd, sizeof ymd, "%y%m%d", &tm);
+    std::strftime(day, sizeof day, "%d", &tm);
+    std::strftime(year, sizeof year, "%y", &tm);
+    const std::string months = "EneFebMarAbrMayJunJulAgoSepOctNovDic";
+    return std::string(ymd) + day + months.substr(size_t(3 * tm.tm_mon), 3) + year;
+  };
+  const std::string fechqrn = RecordsOf(root / "DATOS" / "FECHQRN.KMN", 13).raw(1);
+  EXPECT_TRUE(fechqrn == fechqrn_of(now) || fechqrn == fechqrn_of(std::time(nullptr))) << fechqrn;
+  EXPECT_EQ(RecordsOf(root / "DATOS" / "ARCKMN.KMN", 256).raw(1).substr(220, 6), fechqrn.substr(0, 6));
   for (const char* p : {"PORTAL", "MENUPR", "CAPVTA", "CUAINS"}) {
     if (!fs::exists(bin / p)) continue;
     struct stat st{};

@@ -51,6 +51,25 @@ TEST(DosPaths, RefusesNamesThatCouldLeaveTheInstallation) {
   EXPECT_EQ(f.paths.resolve("Q:FILE", out), err::kDeviceUnavailable);
 }
 
+TEST(DosPaths, AStationsOwnWorkFileGoesToTheSessionsWorkFolder) {
+  TempDir c, work;
+  const DosPaths paths({{'C', c.path()}}, 'C', {{'C', "\\DATOS"}}, work.path());
+  struct Case {
+    const char* name;
+    const char* work_name;
+  } cases[] = {{"C:097001.ALM", "@:097001.ALM"}, {"C:\\DATOS\\097001.ALM", "@:097001.ALM"}, {"097001.ALM", "@:097001.ALM"}};
+  for (const auto& k : cases) {
+    EXPECT_EQ(work_file_name(k.name), k.work_name) << k.name;
+    std::filesystem::path out;
+    EXPECT_EQ(paths.resolve(work_file_name(k.name), out), 0) << k.name;
+    EXPECT_EQ(out, work / "097001.ALM") << k.name;
+  }
+  // Without a work folder the drive is not there; machine.ini cannot name it.
+  std::filesystem::path out;
+  EXPECT_EQ(DosPaths({{'C', c.path()}}, 'C').resolve("@:097001.ALM", out), err::kDeviceUnavailable);
+  EXPECT_NE(paths.resolve("@:..\\X", out), 0);
+}
+
 TEST(DosPaths, BareProgramNamesAreSearchedInTheProgramPath) {
   Fixture f;
   testsupport::write_file(f.c / "VRNKMN2" / "QUIRN2", "x");

@@ -210,7 +210,8 @@ class OtherStation {
   }
   ~OtherStation() { quit(); }
 
-  // op: 'g' get, 'p' put (the record filled with `fill_byte`), 'l' lock, 'u' unlock.
+  // op: 'g' get, 'p' put (the record filled with `fill_byte`), 'l' lock, 'u' unlock, 'L' lock
+  // of the whole file, 'U' its release.
   int ask(char op, uint32_t recno, char fill_byte = 'o') {
     char cmd[6] = {op, fill_byte};
     std::memcpy(cmd + 2, &recno, 4);
@@ -252,6 +253,8 @@ class OtherStation {
             break;
           case 'l': t.lock(1, recno); break;
           case 'u': t.unlock(1, recno); break;
+          case 'L': t.lock_file(1); break;
+          case 'U': t.unlock_file(1); break;
         }
       } catch (int code) {
         answer = code;
@@ -348,6 +351,43 @@ TEST(RecordLocks, ARefusedAccessIsRetriedUntilTheOtherStationReleases) {
   ASSERT_EQ(f.err.raised.size(), 2u);
   EXPECT_EQ(f.err.raised[0], std::make_pair(plat::err::kPermissionDenied, line));
   EXPECT_EQ(read_file(f.in.data("KARDEX.DAT")).substr(0, 4), std::string(4, '\0'));
+}
+
+TEST(FileLocks, TheWholeFileLockKeepsTheOtherStationOutOfEveryRecordAndWaitsForItsLocks) {
+  LockFixture f;
+  OtherStation other(f.in.paths, "KARDEX.DAT", 4);
+  f.t.lock_file(1);
+  // Every record, those past the end too, for reads, writes and locks.
+  for (uint32_t r : {1u, 3u, 99u}) {
+    EXPECT_EQ(other.ask('g', r), plat::err::kPermissionDenied) << r;
+    EXPECT_EQ(other.ask('p', r), plat::err::kPermissionDenied) << r;
+    EXPECT_EQ(other.ask('l', r), plat::err::kPermissionDenied) << r;
+  }
+  EXPECT_EQ(other.ask('L', 0), plat::err::kPermissionDenied);
+  // The holder works as usual, and may grow the file.
+  fill(f.t, 1, "DDDD");
+  f.t.put(1, 4);
+  f.t.get(1, 2);
+  EXPECT_EQ(contents(f.t, 1), "bbbb");
+  EXPECT_TRUE(f.err.raised.empty());
+  f.t.unlock_file(1);
+  EXPECT_EQ(other.ask('g', 4), 0);
+
+  // A record the other station holds keeps the whole-file lock out until it is released.
+  ASSERT_EQ(other.ask('l', 2), 0);
+  EXPECT_THROW(f.t.lock_file(1), plat::RuntimeError);
+  ASSERT_EQ(f.err.raised.size(), 1u);
+  EXPECT_EQ(f.err.raised[0].first, plat::err::kPermissionDenied);
+  ASSERT_EQ(other.ask('u', 2), 0);
+  f.t.lock_file(1);
+  EXPECT_EQ(other.ask('g', 2), plat::err::kPermissionDenied);
+  // Closing the file ends the run's hold.
+  f.t.close(1);
+  EXPECT_EQ(other.ask('L', 0), 0);
+  f.t.open(1, "KARDEX.DAT", 4);
+  EXPECT_THROW(f.t.get(1, 1), plat::RuntimeError);
+  EXPECT_EQ(other.ask('U', 0), 0);
+  f.t.get(1, 1);
 }
 
 }  // namespace

@@ -233,6 +233,27 @@ TEST(AnsiRenderer, InvalidShadowRepaintsEverything) {
   expect_screen(s.term, s.page, "repaint");
 }
 
+// After the refusal (or anything else) has been on the terminal, the repaint clears it and puts
+// the page back whole, with the shadow right for the next diff.
+TEST(AnsiRenderer, RefusalFoldsItsMessageAndTheRepaintTakesItAway) {
+  std::mt19937 rng(11);
+  Session s;
+  s.page = random_page(rng);
+  s.render();
+  // Folded at blanks to 12 columns, three rows at most; a word longer than a row is cut.
+  s.term.feed(s.renderer.refusal("Too small: abcdefghijklmnop 80 x 25 needed", 12, 3));
+  EXPECT_EQ(s.term.row_text(1).substr(0, 13), "Too small:   ");
+  EXPECT_EQ(s.term.row_text(2).substr(0, 13), "abcdefghijkl ");
+  EXPECT_EQ(s.term.row_text(3).substr(0, 13), "mnop 80 x 25 ");
+  EXPECT_EQ(s.term.row_text(4), std::string(80, ' '));
+  EXPECT_FALSE(s.term.cursor_visible());
+  s.term.feed(s.renderer.repaint(s.page, s.shadow));
+  expect_screen(s.term, s.page, "repaint");
+  EXPECT_TRUE(s.shadow.valid);
+  EXPECT_EQ(s.render(), "");
+  EXPECT_EQ(s.term.unknown_sequences(), 0);
+}
+
 TEST(AnsiRenderer, BrightBackgroundByDefault) {
   Session s;
   s.page.at(1, 1) = {'A', plat::attr_of(0, 15)};  // "0 on 15": black on bright white, 0xF0

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "plat/terminal.hpp"
 
 namespace {
@@ -100,6 +102,47 @@ TEST(Terminal, RawModeAndRestore) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_cc[VINTR], before.c_cc[VINTR]);
+}
+
+TEST(Terminal, RawModesFoundAtTheStartAreGivenBackSane) {
+  // The modes a killed session left: raw as enter_raw makes them.
+  termios cooked{};
+  Pty pty;
+  ASSERT_EQ(tcgetattr(pty.slave, &cooked), 0);
+  termios raw = cooked;
+  raw.c_iflag &= ~tcflag_t(IXON | ICRNL | BRKINT);
+  raw.c_oflag &= ~tcflag_t(OPOST);
+  raw.c_lflag &= ~tcflag_t(ICANON | ECHO | IEXTEN);
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VMIN] = 0;
+
+  const termios sane = plat::modes_to_give_back(raw);
+  EXPECT_TRUE(sane.c_lflag & ICANON);
+  EXPECT_TRUE(sane.c_lflag & ECHO);
+  EXPECT_TRUE(sane.c_lflag & ISIG);
+  EXPECT_TRUE(sane.c_iflag & ICRNL);
+  EXPECT_TRUE(sane.c_oflag & OPOST);
+  EXPECT_TRUE(sane.c_oflag & ONLCR);
+  EXPECT_EQ(sane.c_cc[VINTR], 3);
+  EXPECT_EQ(sane.c_cc[VSUSP], 26);
+  EXPECT_EQ(sane.c_cc[VMIN], 1);
+  // Cooked modes are someone's own settings: given back exactly as found.
+  const termios same = plat::modes_to_give_back(cooked);
+  EXPECT_EQ(std::memcmp(&same, &cooked, sizeof cooked), 0);
+
+  // Opened on a terminal left raw, the terminal gives back the sane modes at the end.
+  ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &raw), 0);
+  std::string error;
+  auto term = Terminal::open(pty.slave, pty.slave, error);
+  ASSERT_NE(term, nullptr) << error;
+  term->enter_raw();
+  term->restore();
+  termios after{};
+  tcgetattr(pty.slave, &after);
+  EXPECT_TRUE(after.c_lflag & ICANON);
+  EXPECT_TRUE(after.c_lflag & ECHO);
+  EXPECT_TRUE(after.c_oflag & OPOST);
 }
 
 TEST(Terminal, CrashSignalRestoresTheTerminal) {

@@ -38,6 +38,9 @@ struct Installation {
   Installation() {
     std::string out;
     EXPECT_EQ(testsupport::run_command({std::string(VRN_BIN_DIR) + "/mkinstall", root.path().string()}, &out), 0) << out;
+    // mkinstall leaves the day it ran as the date of the day; the quick re-entry below shows
+    // the date of this file, so it is a known one.
+    testsupport::write_file(data() / "FECHQRN.KMN", "99050707May99");
   }
   HeadlessResult run_portal(const std::string& keys, const std::string& date) const {
     HeadlessRun r;

@@ -4,14 +4,19 @@
 // the typeahead across processes and the end of a session are proved with the real
 // posix_spawn and exec, next to the OUTSIDE stand-in.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "plat/dos_paths.hpp"
 #include "plat/errors.hpp"
 #include "plat/fields.hpp"
 #include "plat/process.hpp"
@@ -50,13 +55,23 @@ void tst_portal(Runtime& rt) {
   rt.replace("TSTMENU");
 }
 
-// A child: finds its starter's screen, takes a typed-ahead key, starts the inventory stand-in.
+// A child: finds its starter's screen, takes a typed-ahead key, starts the common folder's
+// stand-in (which leaves the screen as it found it).
 void tst_hijo(Runtime& rt) {
   rt.screen.color(14, 4);
   rt.screen.locate(3, 1);
   rt.screen.print(rt.screen.row_text(1).substr(0, 8) == "ESTACION" ? "VISTO" : "CIEGO");
   rt.screen.locate(3, 10);
   rt.screen.print("[" + rt.keyboard.inkey() + "]");
+  rt.run_child("\\VRNKMN2\\PUENTE");
+}
+
+// Draws a menu-like screen and starts the inventory program, as a working program does first.
+void tst_inventario(Runtime& rt) {
+  rt.screen.color(15, 1);
+  rt.screen.cls();
+  rt.screen.print("MENU");
+  rt.screen.locate(12, 40);
   rt.run_child("\\ZIVEDI2\\KARINV");
 }
 
@@ -87,6 +102,28 @@ void tst_error(Runtime& rt) {
   rt.files.open(1, "FALTA.DAT", 8, plat::OpenMode::Existing);
 }
 
+// Fails without a trap on a name no file can have: a message with an accented letter.
+void tst_nombre(Runtime& rt) { rt.files.open(1, "MAL?NOMBRE", 8); }
+
+// Where the session's work files go, and its mode, written to a file of the data folder.
+void note_work_folder(Runtime& rt, const char* note) {
+  const std::string name = plat::work_file_name("C:INDICE.DAT");
+  rt.files.open(9, name, 8);
+  rt.files.put(9, 1);
+  std::filesystem::path p;
+  rt.files.paths().resolve(name, p);
+  struct stat st{};
+  stat(p.parent_path().c_str(), &st);
+  std::ofstream(rt.files.paths().drives().at('C') / "DATOS" / note)
+      << p.parent_path().string() << " " << std::oct << (st.st_mode & 0777) << "\n";
+}
+// Notes its work folder and starts a child that does the same.
+void tst_trabajo(Runtime& rt) {
+  note_work_folder(rt, "TRABAJO.TXT");
+  rt.run_child("TSTTRAB2");
+}
+void tst_trabajo_hijo(Runtime& rt) { note_work_folder(rt, "TRABAJO2.TXT"); }
+
 // Starts a program that is not installed.
 void tst_falta(Runtime& rt) {
   rt.run_child("NOHAY");
@@ -95,7 +132,9 @@ void tst_falta(Runtime& rt) {
 
 using testsupport::PlayedProgram;
 constexpr PlayedProgram kPlayed[] = {{"TSTPORT", tst_portal}, {"TSTHIJO", tst_hijo},   {"TSTMENU", tst_menu},
-                                     {"TSTESPER", tst_espera}, {"TSTERROR", tst_error}, {"TSTFALTA", tst_falta}};
+                                     {"TSTESPER", tst_espera}, {"TSTERROR", tst_error}, {"TSTFALTA", tst_falta},
+                                     {"TSTNOMBR", tst_nombre}, {"TSTTRAB", tst_trabajo}, {"TSTTRAB2", tst_trabajo_hijo},
+                                     {"TSTINV", tst_inventario}};
 
 // Started under one of those names (argv[0], which the launcher sets to the DOS name), this
 // binary is that program and never reaches the test runner.
@@ -114,6 +153,7 @@ struct Installation {
     for (const auto& p : kPlayed) testsupport::install_program(self, root / "PROGS", p.name);
     const std::filesystem::path outside = std::string(VRN_BIN_DIR) + "/OUTSIDE";
     testsupport::install_program(outside, root / "ZIVEDI2", "KARINV");
+    testsupport::install_program(outside, root / "VRNKMN2", "PUENTE");
     testsupport::install_program(outside, root / "VRNKMN2", "QUIRN2");
   }
   HeadlessResult run(const std::string& program, const std::string& keys) {
@@ -135,7 +175,7 @@ TEST(ProcessMode, ChildReplacementAndInterfaceProgramShareOneScreenAndTheTypeahe
   EXPECT_EQ(r.exit_code, 0) << r.summary();
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.events, (Events{"start TSTPORT", "child TSTHIJO of TSTPORT", "start TSTHIJO",
-                              "child \\ZIVEDI2\\KARINV of TSTHIJO", "ran KARINV", "end TSTHIJO",
+                              "child \\VRNKMN2\\PUENTE of TSTHIJO", "ran PUENTE", "end TSTHIJO",
                               "replace TSTPORT -> TSTMENU", "start TSTMENU", "replace TSTMENU -> QUIRN2",
                               "ran QUIRN2"}))
       << r.summary();
@@ -187,6 +227,49 @@ TEST(ProcessMode, AnErrorWithoutATrapEndsWithThePlatformMessage) {
   EXPECT_FALSE(std::filesystem::exists(inst.root / "DATOS" / "FALTA.DAT"));
 }
 
+TEST(ProcessMode, ThePlatformMessageReachesTheTerminalInUtf8) {
+  Installation inst;
+  auto r = inst.run("TSTNOMBR", "");
+  EXPECT_EQ(r.exit_code, 1) << r.summary();
+  EXPECT_NE(r.err.find("TSTNOMBR: Nombre de archivo no v\xC3\xA1lido (error 64, linea "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\xA0'), std::string::npos) << r.err;
+}
+
+TEST(ProcessMode, EachSessionHasAPrivateWorkFolderForItsWholeLength) {
+  Installation inst;
+  std::string ini = testsupport::read_file(inst.root / "machine.ini");
+  testsupport::set_ini_value(ini, "system", "work", "TRABAJO");
+  testsupport::write_file(inst.root / "machine.ini", ini);
+  const auto base = inst.root / "TRABAJO";
+  std::filesystem::create_directories(base);
+  // What sessions ended by a kill left: a folder whose first program is gone is removed, one
+  // whose program still runs (this test) is not.
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const auto stale = base / ("vrn-work-" + std::to_string(gone) + "-abcdef");
+  const auto alive = base / ("vrn-work-" + std::to_string(getpid()) + "-abcdef");
+  std::filesystem::create_directories(stale);
+  std::filesystem::create_directories(alive);
+
+  auto r = inst.run("TSTTRAB", "");
+  EXPECT_EQ(r.exit_code, 0) << r.summary();
+  const std::string first = testsupport::read_file(inst.root / "DATOS" / "TRABAJO.TXT");
+  // The child works in the same folder: it is the session's, not the program's.
+  EXPECT_EQ(testsupport::read_file(inst.root / "DATOS" / "TRABAJO2.TXT"), first);
+  const auto folder = std::filesystem::path(first.substr(0, first.find(' ')));
+  EXPECT_EQ(folder.parent_path(), base) << first;
+  EXPECT_EQ(first.substr(first.find(' ') + 1), "700\n") << first;  // the user's alone
+  EXPECT_FALSE(std::filesystem::exists(folder)) << "removed at the end of the session";
+  EXPECT_FALSE(std::filesystem::exists(inst.root / "DATOS" / "INDICE.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(alive));
+
+  // A second session gets a folder of its own.
+  r = inst.run("TSTTRAB", "");
+  EXPECT_NE(testsupport::read_file(inst.root / "DATOS" / "TRABAJO.TXT"), first);
+}
+
 TEST(ProcessMode, AProgramThatIsNotInstalledIsALoggedNoOp) {
   Installation inst;
   auto r = inst.run("TSTFALTA", "");
@@ -208,6 +291,20 @@ TEST(ProcessMode, TheOutsideStandInRecordsThatItRan) {
   ASSERT_TRUE(r.screen) << r.summary();
   EXPECT_EQ(r.screen->row(1), std::string(80, ' '));
   EXPECT_EQ(r.screen->attr_at(1, 1), 0x07);
+}
+
+TEST(ProcessMode, TheInventoryStandInLeavesACleanPage) {
+  Installation inst;
+  auto r = inst.run("TSTINV", "");
+  EXPECT_EQ(r.exit_code, 0) << r.summary();
+  EXPECT_TRUE(r.has_event("ran KARINV")) << r.summary();
+  ASSERT_TRUE(r.screen) << r.summary();
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(r.screen->row(row), std::string(80, ' ')) << row;
+    for (int col = 1; col <= 80; ++col) ASSERT_EQ(r.screen->attr_at(row, col), 0x07) << row << "," << col;
+  }
+  EXPECT_EQ(r.screen->cursor_row, 1);
+  EXPECT_EQ(r.screen->cursor_col, 1);
 }
 
 TEST(ProcessMode, ABrokenMachineIniStopsTheProgramWithItsLine) {

@@ -109,10 +109,7 @@ std::string HeadlessResult::summary() const {
 std::filesystem::path machine_ini_for(const std::filesystem::path& data_dir) {
   std::error_code ec;
   auto d = std::filesystem::absolute(data_dir, ec);
-  for (auto p = d;; p = p.parent_path()) {
-    if (std::filesystem::exists(p / "machine.ini", ec)) return p / "machine.ini";
-    if (p == p.root_path() || p.empty()) break;
-  }
+  if (std::filesystem::exists(d / "machine.ini", ec)) return d / "machine.ini";
   return d.parent_path() / "machine.ini";
 }
 

@@ -57,8 +57,9 @@ struct HeadlessResult {
   std::string summary() const;  // exit code, events, stderr and screen, for failure messages
 };
 
-// The machine.ini that a program started in `data_dir` reads (searched upward, as the system
-// does); when there is none, one is made in the parent of `data_dir`, the installation root.
+// The machine.ini that a program started in `data_dir` reads (its own, else the one of the
+// folder above, as the system does); when there is none, one is made in the parent of
+// `data_dir`, the installation root.
 std::filesystem::path machine_ini_for(const std::filesystem::path& data_dir);
 
 // Sets `key` of `[section]` in the text of an ini file: the existing line is replaced, or the

@@ -126,9 +126,13 @@ std::string TmuxSession::screen_with_attributes() const {
 }
 
 bool TmuxSession::wait_for_text(const std::string& text, std::chrono::milliseconds timeout) {
+  return wait_until([&] { return screen().find(text) != std::string::npos; }, timeout);
+}
+
+bool TmuxSession::wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (screen().find(text) != std::string::npos) return true;
+    if (done()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     sleep_ms(20);
   }
@@ -151,6 +155,10 @@ std::string TmuxSession::pane_format(const std::string& format) const {
   tmux({"display-message", "-p", "-t", "vrn", format}, &out);
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
+}
+
+bool TmuxSession::resize(int cols, int rows) {
+  return tmux({"resize-window", "-t", "vrn", "-x", std::to_string(cols), "-y", std::to_string(rows)}) == 0;
 }
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,11 +41,16 @@ class TmuxSession {
 
   // Polls the screen until `text` appears on it, or the time-out passes.
   bool wait_for_text(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Polls until `done` holds, or the time-out passes.
+  static bool wait_until(const std::function<bool()>& done,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Polls until the command has ended; its exit status, or nothing at the time-out.
   std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
   // A tmux format of the pane ("#{cursor_x}", "#{pane_width}", ...).
   std::string pane_format(const std::string& format) const;
+  // The window made `cols` x `rows`, as a person drags its corner; the program gets SIGWINCH.
+  bool resize(int cols, int rows);
 
  private:
   // Runs tmux with these arguments on this session's server; its output and exit status.

@@ -170,6 +170,43 @@ TEST(Tmux, TheScreenKeysAndTheEndOfTheSessionInARealTerminal) {
   EXPECT_EQ(testsupport::read_file(inst.root / "after.txt"), before);
 }
 
+// A window made too small and then restored, and a terminal written over by someone else and
+// then Ctrl+L: each time the screen comes back whole, every cell with its glyph and colours,
+// and the keys typed meanwhile (Ctrl+L itself, and whatever was typed at the refusal) never
+// reach the program.
+TEST(Tmux, TheScreenIsRepaintedWholeAfterAResizeAndOnCtrlL) {
+  SKIP_WITHOUT_TMUX();
+  Installation inst;
+  TmuxSession tmux(inst.command("TSTTERM"), inst.root / "DATOS");
+  ASSERT_TRUE(tmux.started());
+  ASSERT_TRUE(tmux.wait_for_text("LISTO")) << tmux.screen();
+  ASSERT_TRUE(tmux.send_keys({"a"}));
+  ASSERT_TRUE(tmux.wait_for_text("CODIGO: 97")) << tmux.screen();
+  const std::string whole = tmux.screen_with_attributes();
+  auto restored = [&] { return tmux.screen_with_attributes() == whole; };
+
+  ASSERT_TRUE(tmux.resize(70, 20));
+  EXPECT_TRUE(tmux.wait_for_text("La terminal debe tener al menos 80 x 25 caracteres")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("(tiene 70 x 20)"), std::string::npos) << tmux.screen();
+  ASSERT_TRUE(tmux.send_keys({"b"}));  // typed at the refusal: dropped
+  ASSERT_TRUE(tmux.resize(80, 24));    // still one row short
+  EXPECT_TRUE(tmux.wait_for_text("(tiene 80 x 24)")) << tmux.screen();
+  ASSERT_TRUE(tmux.resize(80, 25));
+  EXPECT_TRUE(TmuxSession::wait_until(restored)) << tmux.screen();
+
+  // Another program's output over the screen; Ctrl+L draws it all again.
+  testsupport::write_file(tmux.pane_format("#{pane_tty}"), "\x1b[H\x1b[2JBASURA");
+  ASSERT_TRUE(tmux.wait_for_text("BASURA")) << tmux.screen();
+  ASSERT_TRUE(tmux.send_keys({"C-l"}));
+  EXPECT_TRUE(TmuxSession::wait_until(restored)) << tmux.screen();
+
+  // The program goes on with the next key as if nothing had come in between.
+  ASSERT_TRUE(tmux.send_keys({"c"}));
+  ASSERT_TRUE(tmux.wait_for_text("CODIGO: 99")) << tmux.screen();
+  ASSERT_TRUE(tmux.send_keys({"Escape"}));
+  ASSERT_TRUE(tmux.wait_for_text("ADIOS")) << tmux.screen();
+}
+
 TEST(Tmux, ASmallTerminalIsRefusedWithAClearMessage) {
   SKIP_WITHOUT_TMUX();
   Installation inst;

@@ -5,6 +5,7 @@
 // restaurant. --keep leaves the data of an existing installation as it is and only refreshes
 // the executables.
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -39,6 +40,17 @@ bool whole_number(const std::string& s, long long lo, long long hi, long long& o
   return used == s.size() && out >= lo && out <= hi;
 }
 
+// The computer's date, yymmdd: a quick re-entry goes on with the date of the day the
+// installation was laid out, so that is today rather than the sample's old date.
+std::string today_yymmdd() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[8];
+  std::strftime(buf, sizeof buf, "%y%m%d", &tm);
+  return buf;
+}
+
 // The folder of this executable: the build's bin folder, where the programs are built too.
 fs::path own_folder(const char* argv0) {
   std::error_code ec;
@@ -51,6 +63,7 @@ fs::path own_folder(const char* argv0) {
 
 int main(int argc, char** argv) {
   sample::Options o;
+  o.today_date = today_yymmdd();
   bool keep = false;
   std::string dir;
   for (int i = 1; i < argc; ++i) {

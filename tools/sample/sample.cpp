@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "catalogue.hpp"
+#include "common/dates.hpp"
 #include "common/records_quantify.hpp"
 #include "plat/dos_paths.hpp"
 
@@ -29,9 +30,6 @@ constexpr std::string_view kType4File = "C:BAS001.KMN";
 constexpr std::string_view kConceptFile = "C:REC001.KMN";
 constexpr std::string_view kFifthFile = "C:FAM001.KMN";
 constexpr std::string_view kType5File = "C:PRE001.KMN";
-
-// The month abbreviation of kTodayDate, as the entry program shows it.
-constexpr std::string_view kTodayMonthName = "May";
 
 // The nine consumption centres, which are also the nine warehouses.
 constexpr std::string_view kCentreTitles[9] = {"RESTAURANTE", "BAR",       "TERRAZA",
@@ -140,7 +138,19 @@ void write_access_passwords(const Names& names, const Options& o, Summary& s) {
   }
 }
 
-void write_small_control_files(const Names& names) {
+// The date of the day as the entry program keeps it: yymmdd, the day, the month's name, the year.
+struct DayDate {
+  std::string date, day, month_name, year;
+};
+
+DayDate day_date(const std::string& yymmdd) {
+  const std::string month_name = yymmdd.size() == 6 ? common::month_abbreviation(std::stoi(yymmdd.substr(2, 2))) : "";
+  if (month_name.empty() || yymmdd.find_first_not_of("0123456789") != std::string::npos)
+    throw std::invalid_argument("the date of the day is not yymmdd: " + yymmdd);
+  return DayDate{yymmdd, yymmdd.substr(4, 2), month_name, yymmdd.substr(0, 2)};
+}
+
+void write_small_control_files(const Names& names, const DayDate& today) {
   {
     RecordWriter w(names(common::kColoursName), common::ColourRecord::kLength);
     common::ColourRecord r(w.fresh());
@@ -150,10 +160,10 @@ void write_small_control_files(const Names& names) {
   {
     RecordWriter w(names(common::kInterfaceDateName), common::InterfaceDateRecord::kLength);
     common::InterfaceDateRecord r(w.fresh());
-    r.set_today_date(kTodayDate);
-    r.set_today_day(kTodayDate.substr(4, 2));
-    r.set_today_month_name(kTodayMonthName);
-    r.set_today_year(kTodayDate.substr(0, 2));
+    r.set_today_date(today.date);
+    r.set_today_day(today.day);
+    r.set_today_month_name(today.month_name);
+    r.set_today_year(today.year);
     w.write();
   }
   {
@@ -395,7 +405,7 @@ void write_empty(const fs::path& path) {
 
 // The hand-off record as the entry program writes it on a sign-on with the installation's date
 // of the day, so that a working program can be started on the sample without signing on first.
-void write_hand_off(const Names& names, const Catalogue& cat) {
+void write_hand_off(const Names& names, const Catalogue& cat, const DayDate& today) {
   RecordWriter w(names(common::kHandOffName), common::HandOffRecord::kLength);
   common::HandOffRecord r(w.fresh());
   std::string name = trimmed(kCompanyName);
@@ -404,9 +414,9 @@ void write_hand_off(const Names& names, const Catalogue& cat) {
   r.set_spare_integer(0);
   r.set_company_name(name);
   r.set_dimensions(cat.dims);
-  r.set_today_day(kTodayDate.substr(4, 2));
-  r.set_today_month_name(kTodayMonthName);
-  r.set_today_year(kTodayDate.substr(0, 2));
+  r.set_today_day(today.day);
+  r.set_today_month_name(today.month_name);
+  r.set_today_year(today.year);
   r.set_ingredient_file_name(kIngredientFile);
   r.set_parameters_file_name(kParametersFile);
   r.set_type4_file_name(kType4File);
@@ -421,7 +431,7 @@ void write_hand_off(const Names& names, const Catalogue& cat) {
   r.set_recipe_costing_switch("SI");
   r.set_colour_settings(kColourSettings);
   r.set_spare_single(0);
-  r.set_today_date(kTodayDate);
+  r.set_today_date(today.date);
   r.set_filler(std::string(30, ' '));
   w.write();
 }
@@ -515,6 +525,7 @@ bool has_installation(const fs::path& root) {
 }
 
 Summary write_installation(const fs::path& root, const Options& options) {
+  const DayDate today = day_date(options.today_date);  // refused before anything is removed
   Catalogue cat = detail::build_catalogue(options.size, options.seed);
   fs::path data = root / kDataFolder;
   fs::create_directories(data);
@@ -537,8 +548,8 @@ Summary write_installation(const fs::path& root, const Options& options) {
 
   write_data_file_list(names);
   write_access_passwords(names, options, s);
-  write_small_control_files(names);
-  write_hand_off(names, cat);
+  write_small_control_files(names, today);
+  write_hand_off(names, cat, today);
 
   write_ingredients(names, cat);
   write_control_record(names, cat);

@@ -21,8 +21,8 @@ namespace sample {
 inline constexpr std::string_view kSystemPassword = "CHEF";
 inline constexpr std::string_view kCompanyName = "RESTAURANTE BAR LA HACIENDA, S.A.";
 inline constexpr std::string_view kDataFolder = "DATOS";
-// The date of the day the installation was left with (FECHQRN.KMN, ARCKMN.KMN) and the date
-// of its last captured sales (control record), yymmdd.
+// The date of the day the installation is left with unless told otherwise (FECHQRN.KMN,
+// ARCKMN.KMN) and the date of its last captured sales (control record), yymmdd.
 inline constexpr std::string_view kTodayDate = "990507";
 inline constexpr std::string_view kLastSalesDate = "990506";
 
@@ -31,6 +31,9 @@ struct Options {
   uint32_t seed = 1;        // draws the generated part of a large installation and the sales
   bool passwords = false;   // the nine programs ask access passwords (else five blanks: none)
   bool with_sales = false;  // every concept has sales in all nine centres (else all zero)
+  // yymmdd: the date of the day in FECHQRN.KMN and ARCKMN.KMN, which a quick re-entry goes on
+  // with (mkinstall gives the day it lays the installation out).
+  std::string today_date = std::string(kTodayDate);
 };
 
 struct AccessPassword {

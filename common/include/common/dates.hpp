@@ -22,6 +22,9 @@ void format_ten_thousandths(Context& cx);
 // shape is returned as it is, for validate_date to refuse.
 std::string computer_date(plat::Runtime& rt);
 
+// The three-letter name of month 1-12 ("Ene" ... "Dic"); empty for any other number.
+std::string month_abbreviation(int month);
+
 // cx.date_month = the month's three-letter name ("Ene" ... "Dic") for characters 3-4 of
 // cx.date_text; empty for a month outside 1-12 (the caller checks the date first).
 void get_month_abbreviation(Context& cx);

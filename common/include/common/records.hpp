@@ -120,6 +120,10 @@ double ingredient_slot(const CodeDimensions& d, std::string_view code);
 double subrecipe4_slot(const CodeDimensions& d, std::string_view code);
 double concept_slot(const CodeDimensions& d, std::string_view code);
 double subrecipe5_slot(const CodeDimensions& d, std::string_view code);
+// Whether every code the dimensions describe can be written as a code: two digits of group
+// (0 to 99 groups) and four of number (0 to 9999 a group). A pass over dimensions beyond that
+// would run over, and grow files to, records that no code can ever name.
+bool dimensions_addressable(const CodeDimensions& d);
 // Records of a full pass: G1xN1 + G2xN2 + G3xN3; concept, type-4 and type-5 files G x N.
 double ingredient_slot_count(const CodeDimensions& d);
 double subrecipe4_slot_count(const CodeDimensions& d);

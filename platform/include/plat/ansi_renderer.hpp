@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "plat/video.hpp"
 
@@ -37,6 +38,14 @@ class AnsiRenderer {
   // updated to the page. An invalid shadow gives a full repaint. Never a line feed: every run
   // of changed cells starts with a cursor position.
   std::string render(const VideoPage& page, TerminalShadow& shadow) const;
+
+  // The whole page again on a cleared terminal, whatever it shows now (a window that changed
+  // size, a screen messed up by another program's output); the shadow is the page afterwards.
+  std::string repaint(const VideoPage& page, TerminalShadow& shadow) const;
+
+  // A cleared terminal of `cols` x `rows` with `message` on it, folded at blanks to the width
+  // (auto-wrap is off), as many lines as the rows hold.
+  std::string refusal(std::string_view message, int cols, int rows) const;
 
  private:
   // The SGR parameters of each attribute byte, worked out once.

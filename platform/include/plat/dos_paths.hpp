@@ -13,9 +13,10 @@ namespace plat {
 
 class DosPaths {
  public:
-  // root of each drive; current folder of each drive as a DOS path ("\DATOS"; "" = the root).
+  // root of each drive; current folder of each drive as a DOS path ("\DATOS"; "" = the root);
+  // the session's private work folder, reached as drive kWorkDrive (none when empty).
   DosPaths(std::map<char, std::filesystem::path> drives, char current_drive,
-           std::map<char, std::string> current_folders = {});
+           std::map<char, std::string> current_folders = {}, const std::filesystem::path& work_folder = {});
 
   // 0 and the path, or the error number (64 bad name, 68 unknown drive).
   int resolve(std::string_view dos_name, std::filesystem::path& out) const;
@@ -34,6 +35,16 @@ class DosPaths {
   char current_drive_;
   std::map<char, std::string> current_folders_;
 };
+
+// The drive of the session's private work folder. Work files that were each station's own on the
+// old machines (a lookup window's index, the sort's work files) go there, never into the shared
+// data folder where another station would build, sort and delete the same file. Not a letter,
+// so machine.ini cannot map it elsewhere.
+constexpr char kWorkDrive = '@';
+
+// The name of a station's own work file in the work folder: its drive and folders give way to
+// kWorkDrive ("C:097001.ALM" -> "@:097001.ALM").
+std::string work_file_name(std::string_view dos_name);
 
 // True when the text is acceptable as one 8.3 component (no separators, "..", control bytes
 // or wildcards).

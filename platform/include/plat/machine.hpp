@@ -35,6 +35,9 @@ class Display {
  public:
   virtual ~Display() = default;
   virtual void flush(bool force) = 0;  // force: before a program starts or ends
+  // The page changed. A program that computes for a long time waits for no key, so this is
+  // where its progress and messages reach the eye.
+  virtual void page_changed() {}
   virtual void beep() = 0;
   // False when nobody sees the screen (a headless run): the programs' pauses, which are there
   // for the eye, then take no time. Keys, polls and lock retries are not affected.

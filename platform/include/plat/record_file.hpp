@@ -41,6 +41,10 @@ class RecordFile {
   // The lock of one record, and its release (a read-only open takes a shared lock).
   int lock(uint32_t recno) const;
   int unlock(uint32_t recno) const;
+  // The lock of the whole file, records past its end too, and its release: while it is held,
+  // every other open's lock, read and write of any record is refused with error 70.
+  int lock_whole() const;
+  int unlock_whole() const;
   // Records in the file (a partial last record counts).
   uint32_t record_count() const;
   int record_length() const { return len_; }
@@ -89,6 +93,12 @@ class FileTable {
   void put(int number, uint32_t recno, Loc loc = Loc::current());
   void lock(int number, uint32_t recno, Loc loc = Loc::current());
   void unlock(int number, uint32_t recno, Loc loc = Loc::current());
+  // For a run that rewrites a whole file: held from the run's first access of the file to its
+  // end (closing the file releases it too), so that a second run, or a report reading the file,
+  // on another station waits in the trap's retry of error 70 until this run is over instead of
+  // interleaving with it. Refused while another open holds any lock of the file; retried.
+  void lock_file(int number, Loc loc = Loc::current());
+  void unlock_file(int number, Loc loc = Loc::current());
   void close(int number);
   void close_all();
   bool is_open(int number) const { return number >= 0 && number < kSlots && files_[size_t(number)] != nullptr; }

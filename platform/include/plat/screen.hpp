@@ -53,7 +53,10 @@ class Screen {
 
  private:
   void put_glyph(uint8_t ch);
-  void changed() { ++m_.page->generation; }
+  void changed() {
+    ++m_.page->generation;
+    if (m_.display) m_.display->page_changed();
+  }
   Machine& m_;
   uint8_t attr_ = 0x07;
 };

@@ -15,9 +15,9 @@ namespace plat {
 class Terminal {
  public:
   // The terminal on these descriptors, or null with `error` set to a message for the person at
-  // the keyboard (in Spanish and English) when they are not a terminal or it is smaller than
-  // 80 x 25. The descriptors stay the caller's.
-  static std::unique_ptr<Terminal> open(int in_fd, int out_fd, std::string& error);
+  // the keyboard (in Spanish and English) when they are not a terminal or, with `refuse_small`,
+  // it is smaller than 80 x 25. The descriptors stay the caller's.
+  static std::unique_ptr<Terminal> open(int in_fd, int out_fd, std::string& error, bool refuse_small = true);
 
   ~Terminal();
   Terminal(const Terminal&) = delete;
@@ -28,18 +28,28 @@ class Terminal {
   // which the signal restore below cleans up after). Typed-ahead input is kept.
   void enter_raw();
 
-  // The modes found at open(); harmless to call again.
+  // The modes found at open() (made sane when they were raw); harmless to call again.
   void restore();
 
   // Writes everything, through interrupted and partial writes.
   void write_all(std::string_view bytes);
 
   // Up to `cap` bytes once input is there, 0 when `timeout_ms` passed without any (or a signal
-  // came), -1 at end of input or on an error. A negative time-out waits for ever.
+  // came, or the window changed size while watched), -1 at end of input or on an error. A
+  // negative time-out waits for ever.
   int read_bytes(uint8_t* buf, size_t cap, int timeout_ms);
 
   // The current size, and whether it is at least 80 x 25.
   bool size_ok(int& cols, int& rows) const;
+  // True when the size is known to be below 80 x 25; `cols` and `rows` are then that size. A
+  // terminal that does not tell its size (a serial line) is taken at its word of 80 x 25.
+  bool too_small(int& cols, int& rows) const;
+
+  // From now on a change of the window's size (SIGWINCH) is noted, and wakes a read_bytes that
+  // waits. One terminal of a process watches at a time.
+  void watch_window_size();
+  // Whether the window changed size since the last call.
+  bool window_changed();
 
   // The modes that restore() gives back, in place of those found at open(): a program that
   // replaced another opens a terminal that is raw already, and must give back the session's
@@ -59,6 +69,11 @@ class Terminal {
   termios saved_;
   bool raw_ = false;
 };
+
+// The modes to give back at the end, from those found at open(): the same, unless they are raw
+// (left so by a program that was killed), when they are sane ones (line editing, echo,
+// signals, CR/NL translation) built on them.
+termios modes_to_give_back(const termios& found);
 
 // The message for a terminal of `cols` x `rows`, smaller than the system needs.
 std::string terminal_too_small_message(int cols, int rows);
