@@ -212,8 +212,7 @@ std::string plc_file_name(std::string_view n4) { return jxt_file_name(n4, "PLC")
 std::string lci_file_name(std::string_view n1) { return retagged(n1, "LCI"); }
 std::string tit_file_name(std::string_view n1) { return jxt_file_name(n1, "TIT"); }
 std::string tsa_file_name(std::string_view n1) { return jxt_file_name(n1, "TSA"); }
-std::string sub_file_name(std::string_view n1) { return join({"SUB", installation_code(n1), ".ALM"}); }
-std::string prefixed_sub_file_name(std::string_view n1) { return join({name_prefix(n1), sub_file_name(n1)}); }
+std::string sub_file_name(std::string_view n1) { return join({name_prefix(n1), "SUB", installation_code(n1), ".ALM"}); }
 std::string concept_index_file_name(std::string_view n1) {
   return join({"C:", "097", installation_code(n1), name_extension(n1)});
 }
@@ -398,5 +397,10 @@ bool LccRecord::centre_quantity_blank(int centre) const {
   return std::all_of(slot.begin(), slot.end(), [](uint8_t c) { return c == ' '; });
 }
 plat::Bytes LccRecord::block(int k) const { return b.subspan(size_t(at(78, kBlockLength, k, kCentres) - 1), kBlockLength); }
+
+// ---- SubRecord ----
+
+VRN_C(SubRecord, slot_status, 1)
+VRN_TEXT(SubRecord, group_name, 2, 15)
 
 }  // namespace common
