@@ -36,6 +36,11 @@ constexpr std::string_view kCentreTitles[9] = {"RESTAURANTE", "BAR",       "TERR
                                                "BANQUETES",   "ROOM SERVICE", "CAFETERIA",
                                                "LOBBY BAR",   "ALBERCA",   "COMEDOR EMPLEADOS"};
 
+// The selection groups of the stock reports, groups 1 to 6 of the group-names file; the other
+// fourteen slots are empty.
+constexpr std::string_view kSelectionGroups[] = {"CARNES", "PESCADOS", "LACTEOS", "ABARROTES", "BEBIDAS",
+                                                 "LIMPIEZA"};
+
 struct ProgramPassword {
   int record;
   std::string_view program;
@@ -201,7 +206,8 @@ void write_control_record(const Names& names, const Catalogue& cat) {
   r.set_include_waste('1');
   r.set_warehouse_print_flags("110000000");
   r.set_spare_byte(' ');
-  for (int k = 1; k <= 9; ++k) r.set_warehouse_groups(k, 0);
+  // The bar's stock report lists only the beverages (selection group 5).
+  for (int k = 1; k <= 9; ++k) r.set_warehouse_groups(k, k == 2 ? 5 : 0);
   r.set_plu_iva_pct(15.0f);
   r.set_report_flags("1111000000");
   w.write();
@@ -352,6 +358,25 @@ void write_titles(const Names& names, Summary& s) {
       auto title = kCentreTitles[rec - common::TitRecord::kCentreBase - 1];
       r.set_title(title);
       s.centre_titles.emplace_back(title);
+    }
+    w.write();
+  }
+}
+
+// The group-names file as the suite's inventory module keeps it: the records before the twenty
+// groups and the unnamed groups are empty slots.
+void write_group_names(const Names& names, Summary& s) {
+  using common::SubRecord;
+  RecordWriter w(names(common::sub_file_name(kIngredientFile)), SubRecord::kLength);
+  for (int rec = 1; rec <= SubRecord::kGroupBase + SubRecord::kGroups; ++rec) {
+    SubRecord r(w.fresh());
+    const size_t group = size_t(rec - SubRecord::kGroupBase);
+    if (rec > SubRecord::kGroupBase && group <= std::size(kSelectionGroups)) {
+      r.set_slot_status(0);
+      r.set_group_name(kSelectionGroups[group - 1]);
+      s.group_names.emplace_back(kSelectionGroups[group - 1]);
+    } else {
+      r.set_slot_status(common::kEmptySlot);
     }
     w.write();
   }
@@ -565,7 +590,7 @@ Summary write_installation(const fs::path& root, const Options& options) {
   write_locations(names, cat);
   write_plus(names, cat);
   write_empty(names(common::tsa_file_name(kIngredientFile)));
-  write_empty(names(common::sub_file_name(kIngredientFile)));
+  write_group_names(names, s);
   return s;
 }
 
