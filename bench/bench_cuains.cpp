@@ -11,6 +11,7 @@
 
 #include "platform/testing/station.hpp"
 #include "quantify/cuains/cuains.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   const auto t1 = std::chrono::steady_clock::now();
 
   plat::testing::Station st(dir.path());
-  st.add_outside_stand_ins();
+  testsupport::add_outside_stand_ins(st);
   cuains::IoCounts counts;
   cuains::RunOptions ro;
   ro.record_at_a_time = record_at_a_time;

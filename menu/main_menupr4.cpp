@@ -1,6 +1,4 @@
 #include "menu/menu_builds.hpp"
 #include "plat/process.hpp"
 
-int main() {
-  return plat::process_main("MENUPR4", [](plat::Runtime& rt) { menu::run(rt, menu::menupr4_build()); });
-}
+int main() { return plat::process_main("MENUPR4", menu::menupr4::run); }

@@ -13,4 +13,15 @@ inline MenuBuild menupr2_build() { return MenuBuild{"QUIRN2"}; }
 // Leaves to QUIRN4, without the field editor.
 inline MenuBuild menupr4_build() { return MenuBuild{"QUIRN4"}; }
 
+// Each build's entry, in a source of its own, so that only MENUPR links the field editor.
+namespace menupr {
+void run(plat::Runtime& rt);
+}
+namespace menupr2 {
+void run(plat::Runtime& rt);
+}
+namespace menupr4 {
+void run(plat::Runtime& rt);
+}
+
 }  // namespace menu

@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "common/dates.hpp"
+#include "common/programs.hpp"
 #include "common/records.hpp"
 #include "common/screen_buffer.hpp"
 #include "common/startup.hpp"
@@ -14,6 +15,9 @@ constexpr int kKeyBarRow = 22;
 
 constexpr std::string_view kLeaveProgram = "\\VRNKMN2\\AVISOK";
 
+// How an entry starts its program.
+consteval std::string_view entry(std::string_view program) { return common::program(program).dos_name; }
+
 // A menu's box and its entries, with the program that each entry starts ("" for an entry that
 // opens a sub-menu).
 struct MenuShape {
@@ -25,14 +29,14 @@ struct MenuShape {
 constexpr MenuShape kMainMenu{8, 10, 14, 34, 5,
                               {"1) Iniciar CDC", "2) Capturar ventas", "3) Cuantificar insumos", "4) Reportes",
                                "5) Mantenimiento"},
-                              {"\\PORTAL2\\INICDC", "\\PORTAL2\\CAPVTA", "\\PORTAL2\\CUAINS", "", ""}};
+                              {entry("INICDC"), entry("CAPVTA"), entry("CUAINS"), "", ""}};
 constexpr MenuShape kReportsMenu{13, 31, 17, 65, 3,
                                  {"1) Ventas por centro de consumo", "2) Consumos por almacen",
                                   "3) Forma para captura de ventas", "", ""},
-                                 {"\\PORTAL2\\VTACDC", "\\PORTAL2\\CONALM", "\\PORTAL2\\FORCAP", "", ""}};
+                                 {entry("VTACDC"), entry("CONALM"), entry("FORCAP"), "", ""}};
 constexpr MenuShape kMaintenanceMenu{13, 31, 16, 68, 2,
                                      {"1) Registrar movimientos de cardex", "2) Par\xA0metros", "", "", ""},
-                                     {"\\PORTAL2\\REGKDX", "\\PORTAL2\\PARAMS", "", "", ""}};
+                                     {entry("REGKDX"), entry("PARAMS"), "", "", ""}};
 
 // F1 to F7 start these; F8 leaves. No key starts the kardex registration.
 constexpr std::array<std::string_view, 7> kFunctionKeyPrograms{

@@ -291,8 +291,8 @@ Step ParametersProgram::ask_warehouse_groups() {
         common::warn_invalid(*this);
         continue;
       }
-      rt.files.get(kGroupNamesFile, uint32_t(common::group_names_record(int(g))));
-      if (common::SubRecord(rt.files.buffer(kGroupNamesFile)).empty_slot()) {
+      rt.files.get(common::fileno::kParametersGroupNames, uint32_t(common::group_names_record(int(g))));
+      if (common::SubRecord(rt.files.buffer(common::fileno::kParametersGroupNames)).empty_slot()) {
         common::warn_not_found(*this);
         continue;
       }
@@ -312,9 +312,9 @@ void ParametersProgram::show_parameters_group_list() {
   common::save_screen(*this, 1, screen_buffer);
   std::vector<std::string> lines;
   for (int n = 1; n <= common::SubRecord::kGroups; ++n) {
-    rt.files.get(kGroupNamesFile, uint32_t(common::group_names_record(n)));
+    rt.files.get(common::fileno::kParametersGroupNames, uint32_t(common::group_names_record(n)));
     lines.push_back(plat::format_using("## ", {double(n)}) +
-                    common::SubRecord(rt.files.buffer(kGroupNamesFile)).group_name());
+                    common::SubRecord(rt.files.buffer(common::fileno::kParametersGroupNames)).group_name());
   }
   rt.screen.color(15, 7);
   common::draw_raised_box(rt.screen, 2, 59, 18, lines);
@@ -357,6 +357,6 @@ void ParametersProgram::save_parameters() {
   rt.screen.beep();
 }
 
-void ParametersProgram::open_parameters_sub_file() { common::open_group_names_file(*this, kGroupNamesFile); }
+void ParametersProgram::open_parameters_sub_file() { common::open_group_names_file(*this, common::fileno::kParametersGroupNames); }
 
 }  // namespace params

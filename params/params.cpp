@@ -2,10 +2,9 @@
 // load and display of the parameters and the warehouse table.
 #include "params/params.hpp"
 
-#include <cmath>
-
 #include "common/centre_files.hpp"
 #include "common/dates.hpp"
+#include "common/programs.hpp"
 #include "common/startup.hpp"
 #include "common/status_line.hpp"
 #include "plat/fields.hpp"

@@ -17,8 +17,6 @@ namespace params {
 // The program's entry.
 void run(plat::Runtime& rt);
 
-// File number of the group-names file.
-constexpr int kGroupNamesFile = 17;
 constexpr int kWarehouses = 9;
 
 // The working copies of the parameters, as the form edits them. Byte 295 and the report-flag

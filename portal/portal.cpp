@@ -9,6 +9,7 @@
 #include "common/context.hpp"
 #include "common/dates.hpp"
 #include "common/edlgrl.hpp"
+#include "common/programs.hpp"
 #include "common/records.hpp"
 #include "common/startup.hpp"
 #include "common/status_line.hpp"
@@ -23,29 +24,14 @@ namespace fileno = common::fileno;
 using plat::OpenMode;
 
 constexpr std::string_view kBridgeProgram = "\\VRNKMN2\\PUENTE";
-constexpr std::string_view kMenuProgram = "\\PORTAL2\\MENUPR";
+constexpr std::string_view kMenuProgram = common::program("MENUPR").dos_name;
 
 constexpr int kPasswordLength = 4;
 constexpr int kPasswordTries = 2;
 constexpr int kCompanyNameWidth = 35;
 
-// Control record bytes 260-271 (the three percentages) go into hand-off bytes 145-156 exactly
-// as stored: a real read and written again could change bytes that are no number (a slot of
-// blanks would come back as zeros).
-constexpr int kControlPercentagesPos = 260;
-constexpr int kHandOffPercentagesPos = 145;
-constexpr int kPercentagesLength = 12;
-
 constexpr std::string_view kDatePlaceholder = "aammdd";
 const std::string kNoDate(6, ' ');
-
-// The value written over the start of the old text of a field, so that the bytes behind a
-// shorter value keep what the record held.
-std::string overlay(std::string old, std::string_view value) {
-  size_t n = std::min(old.size(), value.size());
-  std::copy_n(value.begin(), n, old.begin());
-  return old;
-}
 
 // Overwrites a string's bytes before it is dropped, so that a password leaves no copy behind.
 void wipe(std::string& s) {
@@ -93,13 +79,8 @@ class PortalProgram : public common::Context {
   }
 
   void set_system_state_working() {
-    rt.files.open(fileno::kControlFiles, common::kSystemStateName, common::SystemStateRecord::kLength,
-                  OpenMode::Create);
-    rt.files.get(fileno::kControlFiles, 1);
     system_state_ = "0";
-    common::SystemStateRecord{rt.files.buffer(fileno::kControlFiles)}.set_system_state('0');
-    rt.files.put(fileno::kControlFiles, 1);
-    rt.files.close(fileno::kControlFiles);
+    common::write_system_state(*this, '0');
   }
 
   // Leaves "VORENA.KMN" open until the date of the day is settled.
@@ -131,7 +112,7 @@ class PortalProgram : public common::Context {
     uh_pct = control.uh_pct();
     ind_pct = control.ind_pct();
     iva_pct = control.iva_pct();
-    std::copy_n(rec.begin() + (kControlPercentagesPos - 1), kPercentagesLength, percentage_bytes_.begin());
+    percentages_ = control.percentage_bytes();
     spare_switch = control.spare_switch();
     short_description_switch = control.short_description_switch();
     recipe_costing_switch = control.recipe_costing_switch();
@@ -139,7 +120,7 @@ class PortalProgram : public common::Context {
 
   void take_dimensions() {
     common::ControlRecord control{rt.files.buffer(fileno::kParameters)};
-    common::set_dimensions(*this, control.dimensions());
+    dimensions = control.dimensions();
     spare_integer = 0;
   }
 
@@ -268,32 +249,8 @@ class PortalProgram : public common::Context {
   void write_hand_off_record() {
     rt.files.open(fileno::kHandOff, common::kHandOffName, common::HandOffRecord::kLength, OpenMode::Create);
     rt.files.get(fileno::kHandOff, 1);
-    auto rec = rt.files.buffer(fileno::kHandOff);
-    common::HandOffRecord h{rec};
-
-    h.set_parameters_record_number(int16_t(parameters_record_number));
-    h.set_company_name_length(int16_t(company_name_length));
-    h.set_spare_integer(int16_t(spare_integer));
-    h.set_company_name(overlay(h.company_name(), company_name));
-    common::CodeDimensions dims = common::dimensions_of(*this);
-    for (int i = 1; i <= common::kDimensionCount; ++i) h.set_dimension(i, int16_t(dims.at(i)));
-    h.set_today_day(overlay(h.today_day(), today_day));
-    h.set_today_month_name(overlay(h.today_month_name(), today_month_name));
-    h.set_today_year(overlay(h.today_year(), today_year));
-    h.set_ingredient_file_name(overlay(h.ingredient_file_name(), ingredient_file_name));
-    h.set_parameters_file_name(overlay(h.parameters_file_name(), parameters_file_name));
-    h.set_type4_file_name(overlay(h.type4_file_name(), type4_file_name));
-    h.set_concept_file_name(overlay(h.concept_file_name(), concept_file_name));
-    h.set_fifth_file_name(overlay(h.fifth_file_name(), fifth_file_name));
-    h.set_type5_file_name(overlay(h.type5_file_name(), type5_file_name));
-    std::copy(percentage_bytes_.begin(), percentage_bytes_.end(), rec.begin() + (kHandOffPercentagesPos - 1));
-    h.set_spare_switch(overlay(h.spare_switch(), spare_switch));
-    h.set_short_description_switch(overlay(h.short_description_switch(), short_description_switch));
-    h.set_recipe_costing_switch(overlay(h.recipe_costing_switch(), recipe_costing_switch));
-    h.set_colour_settings(overlay(h.colour_settings(), colour_settings));
-    h.set_spare_single(float(spare_single));
-    h.set_today_date(overlay(h.today_date(), today_date));
-    h.set_filler(std::string(30, ' '));
+    common::HandOffRecord h{rt.files.buffer(fileno::kHandOff)};
+    common::write_hand_off(*this, percentages_, h);
 
     rt.files.put(fileno::kHandOff, 1);
     rt.files.close(fileno::kHandOff);
@@ -302,7 +259,8 @@ class PortalProgram : public common::Context {
   std::string system_state_;
   // Compared with what is typed; never shown, logged or written anywhere.
   std::string system_password_;
-  std::array<uint8_t, kPercentagesLength> percentage_bytes_{};
+  // The control record's percentages as stored, handed over as they are.
+  common::PercentageBytes percentages_{};
 };
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace common {
 namespace {
 
 void check_code(Context& cx, int type_lo, int type_hi) {
-  const bool ok = code_within_dimensions(dimensions_of(cx), cx.code_to_check, type_lo, type_hi);
+  const bool ok = code_within_dimensions(cx.dimensions, cx.code_to_check, type_lo, type_hi);
   cx.check_failed = ok ? 0 : 1;
   if (!ok) cx.rt.screen.beep();
 }
@@ -47,16 +47,16 @@ void validate_concept_code(Context& cx) { check_code(cx, 6, 6); }
 void validate_subrecipe5_code(Context& cx) { check_code(cx, 5, 5); }
 
 void find_ingredient_record(Context& cx) {
-  read_slot(cx, fileno::kIngredients, ingredient_slot(dimensions_of(cx), cx.code_to_find), cx.ingredient_record_number);
+  read_slot(cx, fileno::kIngredients, ingredient_slot(cx.dimensions, cx.code_to_find), cx.ingredient_record_number);
 }
 void find_subrecipe4_record(Context& cx) {
-  read_slot(cx, fileno::kType4, subrecipe4_slot(dimensions_of(cx), cx.code_to_find), cx.subrecipe4_record_number);
+  read_slot(cx, fileno::kType4, subrecipe4_slot(cx.dimensions, cx.code_to_find), cx.subrecipe4_record_number);
 }
 void find_concept_record(Context& cx) {
-  read_slot(cx, fileno::kConcepts, concept_slot(dimensions_of(cx), cx.code_to_find), cx.concept_record_number);
+  read_slot(cx, fileno::kConcepts, concept_slot(cx.dimensions, cx.code_to_find), cx.concept_record_number);
 }
 void find_subrecipe5_record(Context& cx) {
-  read_slot(cx, fileno::kType5, subrecipe5_slot(dimensions_of(cx), cx.code_to_find), cx.subrecipe5_record_number);
+  read_slot(cx, fileno::kType5, subrecipe5_slot(cx.dimensions, cx.code_to_find), cx.subrecipe5_record_number);
 }
 
 }  // namespace common

@@ -146,7 +146,7 @@ void build_concept_index(Context& cx) {
   const bool unfiltered = cx.lookup_filter == kNoFilter;
   const size_t filter_length = cx.lookup_filter.size();
   double next = 1;
-  const double last = concept_slot_count(dimensions_of(cx));
+  const double last = concept_slot_count(cx.dimensions);
   // A slot beyond the end of a concept file shorter than its dimensions holds no concept: it
   // reads as zero bytes, and listing it would offer a nameless entry whose code no prompt takes.
   const double stored = double(files.record_count(fileno::kConcepts));
@@ -183,7 +183,8 @@ void sort_concept_index(Context& cx) {
   cx.rt.files.close(fileno::kLookupIndex);
   const plat::DosPaths& paths = cx.rt.files.paths();
   sortkit::autosort(cx.sort_parameters, cx.sort_error_code, cx.sort_count,
-                    [&paths](std::string_view dos, std::filesystem::path& out) { return paths.resolve(dos, out) == 0; });
+                    [&paths](std::string_view dos, std::filesystem::path& out) { return paths.resolve(dos, out) == 0; },
+                    cx.rt.files.file_system());
   // The count arrives as a signed 16-bit number.
   cx.index_entry_count = cx.sort_count;
   if (cx.index_entry_count < 0) cx.index_entry_count += 65536;

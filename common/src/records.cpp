@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "common/context.hpp"
 #include "plat/numfmt.hpp"
 
 namespace common {
@@ -115,38 +114,6 @@ double CodeDimensions::per_group(int type) const {
   }
 }
 
-CodeDimensions dimensions_of(const Context& cx) {
-  CodeDimensions d;
-  d.raw_material_groups = cx.raw_material_groups;
-  d.raw_material_per_group = cx.raw_material_per_group;
-  d.labour_groups = cx.labour_groups;
-  d.labour_per_group = cx.labour_per_group;
-  d.equipment_groups = cx.equipment_groups;
-  d.equipment_per_group = cx.equipment_per_group;
-  d.type4_groups = cx.type4_groups;
-  d.type4_per_group = cx.type4_per_group;
-  d.concept_groups = cx.concept_groups;
-  d.concept_per_group = cx.concept_per_group;
-  d.type5_groups = cx.type5_groups;
-  d.type5_per_group = cx.type5_per_group;
-  return d;
-}
-
-void set_dimensions(Context& cx, const CodeDimensions& d) {
-  cx.raw_material_groups = d.raw_material_groups;
-  cx.raw_material_per_group = d.raw_material_per_group;
-  cx.labour_groups = d.labour_groups;
-  cx.labour_per_group = d.labour_per_group;
-  cx.equipment_groups = d.equipment_groups;
-  cx.equipment_per_group = d.equipment_per_group;
-  cx.type4_groups = d.type4_groups;
-  cx.type4_per_group = d.type4_per_group;
-  cx.concept_groups = d.concept_groups;
-  cx.concept_per_group = d.concept_per_group;
-  cx.type5_groups = d.type5_groups;
-  cx.type5_per_group = d.type5_per_group;
-}
-
 // ---- record-number rule ----
 
 namespace {
@@ -238,6 +205,13 @@ std::string backup_date_file_name(std::string_view n1) { return join({"FECHA", n
 #define VRN_D8(Rec, name, pos)                                \
   double Rec::name() const { return plat::get_d8(b, pos); } \
   void Rec::set_##name(double v) { plat::put_d8(b, pos, v); }
+#define VRN_PCTS(Rec, pos)                                                                    \
+  PercentageBytes Rec::percentage_bytes() const {                                             \
+    PercentageBytes v;                                                                        \
+    std::copy_n(b.begin() + (pos - 1), v.size(), v.begin());                                  \
+    return v;                                                                                 \
+  }                                                                                           \
+  void Rec::set_percentage_bytes(const PercentageBytes& v) { std::copy(v.begin(), v.end(), b.begin() + (pos - 1)); }
 #define VRN_C(Rec, name, pos)                                 \
   uint8_t Rec::name() const { return plat::get_c(b, pos); } \
   void Rec::set_##name(uint8_t v) { plat::put_c(b, pos, v); }
@@ -279,6 +253,7 @@ VRN_TEXT(ControlRecord, system_password, 60, 4)
 VRN_S4(ControlRecord, uh_pct, 260)
 VRN_S4(ControlRecord, ind_pct, 264)
 VRN_S4(ControlRecord, iva_pct, 268)
+VRN_PCTS(ControlRecord, 260)
 VRN_TEXT(ControlRecord, spare_switch, 272, 2)
 VRN_TEXT(ControlRecord, short_description_switch, 274, 2)
 VRN_TEXT(ControlRecord, recipe_costing_switch, 276, 2)
@@ -356,6 +331,7 @@ VRN_TEXT(HandOffRecord, type5_file_name, 133, 12)
 VRN_S4(HandOffRecord, uh_pct, 145)
 VRN_S4(HandOffRecord, ind_pct, 149)
 VRN_S4(HandOffRecord, iva_pct, 153)
+VRN_PCTS(HandOffRecord, 145)
 VRN_TEXT(HandOffRecord, spare_switch, 157, 2)
 VRN_TEXT(HandOffRecord, short_description_switch, 159, 2)
 VRN_TEXT(HandOffRecord, recipe_costing_switch, 161, 2)

@@ -77,39 +77,87 @@ void read_data_file_list(Context& cx) {
   cx.type5_file_name = list.type5_file_name();
 }
 
+namespace {
+
+// The fields of the hand-off record that stand for one variable of the context each, by kind.
+struct HandOffInteger {
+  double Context::*var;
+  int16_t (HandOffRecord::*get)() const;
+  void (HandOffRecord::*set)(int16_t);
+};
+struct HandOffText {
+  std::string Context::*var;
+  std::string (HandOffRecord::*get)() const;
+  void (HandOffRecord::*set)(std::string_view);
+};
+
+constexpr HandOffInteger kHandOffIntegers[] = {
+    {&Context::parameters_record_number, &HandOffRecord::parameters_record_number,
+     &HandOffRecord::set_parameters_record_number},
+    {&Context::company_name_length, &HandOffRecord::company_name_length, &HandOffRecord::set_company_name_length},
+    {&Context::spare_integer, &HandOffRecord::spare_integer, &HandOffRecord::set_spare_integer},
+};
+
+// The company name is not among them: it is read as far as its length says.
+constexpr HandOffText kHandOffTexts[] = {
+    {&Context::today_day, &HandOffRecord::today_day, &HandOffRecord::set_today_day},
+    {&Context::today_month_name, &HandOffRecord::today_month_name, &HandOffRecord::set_today_month_name},
+    {&Context::today_year, &HandOffRecord::today_year, &HandOffRecord::set_today_year},
+    {&Context::ingredient_file_name, &HandOffRecord::ingredient_file_name, &HandOffRecord::set_ingredient_file_name},
+    {&Context::parameters_file_name, &HandOffRecord::parameters_file_name, &HandOffRecord::set_parameters_file_name},
+    {&Context::type4_file_name, &HandOffRecord::type4_file_name, &HandOffRecord::set_type4_file_name},
+    {&Context::concept_file_name, &HandOffRecord::concept_file_name, &HandOffRecord::set_concept_file_name},
+    {&Context::fifth_file_name, &HandOffRecord::fifth_file_name, &HandOffRecord::set_fifth_file_name},
+    {&Context::type5_file_name, &HandOffRecord::type5_file_name, &HandOffRecord::set_type5_file_name},
+    {&Context::spare_switch, &HandOffRecord::spare_switch, &HandOffRecord::set_spare_switch},
+    {&Context::short_description_switch, &HandOffRecord::short_description_switch,
+     &HandOffRecord::set_short_description_switch},
+    {&Context::recipe_costing_switch, &HandOffRecord::recipe_costing_switch, &HandOffRecord::set_recipe_costing_switch},
+    {&Context::colour_settings, &HandOffRecord::colour_settings, &HandOffRecord::set_colour_settings},
+    {&Context::today_date, &HandOffRecord::today_date, &HandOffRecord::set_today_date},
+};
+
+// The value written over the start of the old text of a field, so that the bytes behind a
+// shorter value keep what the record held.
+std::string overlay(std::string old, std::string_view value) {
+  size_t n = std::min(old.size(), value.size());
+  std::copy_n(value.begin(), n, old.begin());
+  return old;
+}
+
+}  // namespace
+
+void read_hand_off(const HandOffRecord& r, Context& cx) {
+  for (const auto& f : kHandOffIntegers) cx.*f.var = (r.*f.get)();
+  // The entry program replaces only the first company_name_length characters, so the bytes
+  // behind them may still hold the tail of a longer name handed over before.
+  std::string name = r.company_name();
+  name.resize(size_t(std::clamp(int(cx.company_name_length), 0, int(name.size()))));
+  cx.company_name = name;
+  cx.dimensions = r.dimensions();
+  for (const auto& f : kHandOffTexts) cx.*f.var = (r.*f.get)();
+  cx.uh_pct = r.uh_pct();
+  cx.ind_pct = r.ind_pct();
+  cx.iva_pct = r.iva_pct();
+  cx.spare_single = r.spare_single();
+}
+
+void write_hand_off(const Context& cx, const PercentageBytes& percentages, HandOffRecord& r) {
+  for (const auto& f : kHandOffIntegers) (r.*f.set)(int16_t(cx.*f.var));
+  r.set_company_name(overlay(r.company_name(), cx.company_name));
+  r.set_dimensions(cx.dimensions);
+  for (const auto& f : kHandOffTexts) (r.*f.set)(overlay((r.*f.get)(), cx.*f.var));
+  r.set_percentage_bytes(percentages);
+  r.set_spare_single(float(cx.spare_single));
+  r.set_filler(std::string(30, ' '));
+}
+
 void load_hand_off_and_open_files(Context& cx) {
   auto& f = cx.rt.files;
   f.open(fileno::kHandOff, kHandOffName, HandOffRecord::kLength);
   f.get(fileno::kHandOff, 1);
   {
-    HandOffRecord r{f.buffer(fileno::kHandOff)};
-    cx.parameters_record_number = r.parameters_record_number();
-    cx.company_name_length = r.company_name_length();
-    cx.spare_integer = r.spare_integer();
-    // The entry program replaces only the first company_name_length characters, so the bytes
-    // behind them may still hold the tail of a longer name handed over before.
-    std::string name = r.company_name();
-    name.resize(size_t(std::clamp(int(cx.company_name_length), 0, int(name.size()))));
-    cx.company_name = name;
-    set_dimensions(cx, r.dimensions());
-    cx.today_day = r.today_day();
-    cx.today_month_name = r.today_month_name();
-    cx.today_year = r.today_year();
-    cx.ingredient_file_name = r.ingredient_file_name();
-    cx.parameters_file_name = r.parameters_file_name();
-    cx.type4_file_name = r.type4_file_name();
-    cx.concept_file_name = r.concept_file_name();
-    cx.fifth_file_name = r.fifth_file_name();
-    cx.type5_file_name = r.type5_file_name();
-    cx.uh_pct = r.uh_pct();
-    cx.ind_pct = r.ind_pct();
-    cx.iva_pct = r.iva_pct();
-    cx.spare_switch = r.spare_switch();
-    cx.short_description_switch = r.short_description_switch();
-    cx.recipe_costing_switch = r.recipe_costing_switch();
-    cx.colour_settings = r.colour_settings();
-    cx.spare_single = r.spare_single();
-    cx.today_date = r.today_date();
+    read_hand_off(HandOffRecord{f.buffer(fileno::kHandOff)}, cx);
   }
   f.close(fileno::kHandOff);
   open_data_files(cx);
@@ -154,14 +202,16 @@ void end_when_access_refused(Context& cx) {
   cx.rt.end_program();
 }
 
-void set_system_state_left(Context& cx) {
+void write_system_state(Context& cx, char state) {
   auto& f = cx.rt.files;
   f.open(fileno::kControlFiles, kSystemStateName, SystemStateRecord::kLength);
   f.get(fileno::kControlFiles, 1);
-  SystemStateRecord{f.buffer(fileno::kControlFiles)}.set_system_state('1');
+  SystemStateRecord{f.buffer(fileno::kControlFiles)}.set_system_state(uint8_t(state));
   f.put(fileno::kControlFiles, 1);
   f.close(fileno::kControlFiles);
 }
+
+void set_system_state_left(Context& cx) { write_system_state(cx, '1'); }
 
 void run_inventory_program(Context& cx) { cx.rt.run_child(kInventoryProgram); }
 

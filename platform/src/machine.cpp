@@ -33,11 +33,13 @@ const char* error_text(int code) {
     case err::kFileNotFound: return "Archivo no encontrado";
     case err::kFileAlreadyOpen: return "El archivo ya est\xA0 abierto";
     case err::kDeviceIo: return "Error de entrada/salida del dispositivo";
+    case err::kFileAlreadyExists: return "El archivo ya existe";
     case err::kDiskFull: return "Disco lleno";
     case err::kBadRecordNumber: return "N\xA3mero de registro no v\xA0lido";
     case err::kBadFileName: return "Nombre de archivo no v\xA0lido";
     case err::kDeviceUnavailable: return "Dispositivo no disponible";
     case err::kPermissionDenied: return "Permiso denegado";
+    case err::kPathFileAccess: return "Error de acceso a ruta/archivo";
     default: return "Error de ejecuci\xA2n";
   }
 }

@@ -60,33 +60,22 @@ namespace {
 
 class FilePort : public PrinterPort {
  public:
-  FilePort(std::filesystem::path p, bool append) : path_(std::move(p)), append_(append) {}
-  ~FilePort() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  FilePort(FileSystem& fs, std::filesystem::path p, bool append) : fs_(fs), path_(std::move(p)), append_(append) {}
   int send(std::string_view b) override {
-    if (fd_ < 0) {
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | (append_ ? O_APPEND | O_CREAT : 0), 0666);
-      if (fd_ < 0) return err::kPrinterNotReady;
-    }
-    size_t done = 0;
-    while (done < b.size()) {
-      ssize_t n = ::write(fd_, b.data() + done, b.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ::close(fd_);
-        fd_ = -1;
-        return errno == ENOSPC ? err::kOutOfPaper : err::kPrinterFault;
-      }
-      done += size_t(n);
-    }
-    return 0;
+    if (!file_ && fs_.open(path_, append_ ? OpenHow::Append : OpenHow::Device, file_) != 0)
+      return err::kPrinterNotReady;
+    const int e = file_->write_at(0, {reinterpret_cast<const uint8_t*>(b.data()), b.size()});
+    if (!e) return 0;
+    // Opened again for the retry: a device that failed may come back as another file.
+    file_.reset();
+    return e == err::kDiskFull ? err::kOutOfPaper : err::kPrinterFault;
   }
 
  private:
+  FileSystem& fs_;
   std::filesystem::path path_;
   bool append_;
-  int fd_ = -1;
+  std::unique_ptr<OpenFile> file_;
 };
 
 // The command is split into words and run without a shell: the setting names a program and
@@ -157,12 +146,16 @@ class CommandPort : public PrinterPort {
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> make_printer_port(const MachineConfig& cfg) {
+std::unique_ptr<PrinterPort> make_file_printer_port(FileSystem& fs, std::filesystem::path p, bool append) {
+  return std::make_unique<FilePort>(fs, std::move(p), append);
+}
+
+std::unique_ptr<PrinterPort> make_printer_port(const MachineConfig& cfg, FileSystem& fs) {
   const std::string& s = cfg.printer;
-  if (s.rfind("device:", 0) == 0) return std::make_unique<FilePort>(s.substr(7), false);
+  if (s.rfind("device:", 0) == 0) return make_file_printer_port(fs, s.substr(7), false);
   if (s.rfind("command:", 0) == 0) return std::make_unique<CommandPort>(s.substr(8));
   std::string f = s.rfind("file:", 0) == 0 ? s.substr(5) : s;
-  return std::make_unique<FilePort>(cfg.in_install(f), true);
+  return make_file_printer_port(fs, cfg.in_install(f), true);
 }
 
 }  // namespace plat

@@ -3,20 +3,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "plat/ansi_renderer.hpp"
 #include "plat/config.hpp"
@@ -24,240 +19,21 @@
 #include "plat/key_decoder.hpp"
 #include "plat/screen.hpp"
 #include "plat/terminal.hpp"
+#include "process_devices.hpp"
+#include "shared_block.hpp"
 
 extern char** environ;
 
 namespace plat {
 namespace {
 
-// The inherited descriptor of the shared block: a fixed number, so nothing has to be passed
-// on the command line or in the environment.
-constexpr int kShareFd = 100;
-constexpr uint64_t kMagic = 0x56524e5354415431ULL;  // "VRNSTAT1"
-
-struct SharedBlock {
-  uint64_t magic;
-  pid_t owner;                 // the session's first program (exec keeps the pid)
-  VideoPage page;
-  TerminalShadow shadow;
-  KeyRing ring;
-  uint32_t script_chunk;       // next chunk of the key script to release
-  uint32_t session_over;       // the interface program has taken over
-  long long last_beep_ms;
-  // The terminal's modes as the session's first program found them. A program that replaces
-  // another finds the terminal raw already; it must still give back these at the end.
-  termios original_modes;
-  uint32_t modes_known;
-  // The session's private work folder, made by its first program and removed at its end.
-  char work_folder[512];
-};
-
-SharedBlock* attach_or_create(bool& created) {
-  created = false;
-  struct stat st{};
-  if (fstat(kShareFd, &st) == 0 && size_t(st.st_size) == sizeof(SharedBlock)) {
-    void* p = mmap(nullptr, sizeof(SharedBlock), PROT_READ | PROT_WRITE, MAP_SHARED, kShareFd, 0);
-    if (p != MAP_FAILED && static_cast<SharedBlock*>(p)->magic == kMagic) {
-      // The next program of the session must inherit it too.
-      fcntl(kShareFd, F_SETFD, 0);
-      return static_cast<SharedBlock*>(p);
-    }
-    if (p != MAP_FAILED) munmap(p, sizeof(SharedBlock));
-  }
-  int fd = memfd_create("vrn-station", 0);
-  if (fd < 0) return nullptr;
-  if (ftruncate(fd, sizeof(SharedBlock)) != 0) return nullptr;
-  if (fd != kShareFd) {
-    if (dup2(fd, kShareFd) < 0) return nullptr;
-    close(fd);
-  }
-  fcntl(kShareFd, F_SETFD, 0);
-  void* p = mmap(nullptr, sizeof(SharedBlock), PROT_READ | PROT_WRITE, MAP_SHARED, kShareFd, 0);
-  if (p == MAP_FAILED) return nullptr;
-  auto* b = new (p) SharedBlock{};
-  b->magic = kMagic;
-  b->owner = getpid();
-  for (auto& c : b->page.cells) c = Cell{' ', 0x07};
-  created = true;
-  return b;
-}
-
-long long now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-class SystemClock : public Clock {
- public:
-  explicit SystemClock(std::string fixed) : fixed_(std::move(fixed)) {}
-  std::string date_text() override {
-    if (!fixed_.empty()) {
-      // "YYYY-MM-DD" in the settings; any other text is handed over as it stands (tests of
-      // the programs' handling of a strange date).
-      if (fixed_.size() == 10 && fixed_[4] == '-' && fixed_[7] == '-')
-        return fixed_.substr(5, 2) + "-" + fixed_.substr(8, 2) + "-" + fixed_.substr(0, 4);
-      return fixed_;
-    }
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
-    return buf;
-  }
-  void sleep_ms(int ms) override {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-
- private:
-  std::string fixed_;
-};
-
-// The screen on the terminal. Key waits and starts and ends of programs show the page at once.
-// While a program computes, a change shows the page when the oldest change not yet shown has
-// waited kChangeDelayMs: a screen drawn in one go appears whole, and a long run's progress
-// several times a second. (A run that changes nothing more is seen at its next change or key
-// wait.) A window below 80 x 25 shows the refusal instead, until it is big enough again.
-class TerminalDisplay : public Display {
- public:
-  // `joined`: the program was started by another of the session, which may have left the
-  // window too small.
-  TerminalDisplay(SharedBlock& b, Terminal& t, RenderOptions o, bool joined)
-      : b_(b), t_(t), r_(o), check_size_(joined) {}
-  void flush(bool force) override {
-    if (t_.window_changed()) {
-      repaint();
-    } else if (check_size_) {
-      int cols = 0, rows = 0;
-      if (t_.too_small(cols, rows)) repaint();
-    }
-    check_size_ = false;
-    if (refusing_) return;
-    const long long now = now_ms();
-    if (!force && now - last_ < 30) return;
-    last_ = now;
-    unshown_since_ = -1;
-    std::string out = r_.render(b_.page, b_.shadow);
-    if (!out.empty()) t_.write_all(out);
-  }
-  void page_changed() override {
-    const long long now = now_ms();
-    if (unshown_since_ < 0) {
-      unshown_since_ = now;
-    } else if (now - unshown_since_ >= kChangeDelayMs) {
-      flush(true);
-    }
-  }
-  // Everything again on a cleared terminal: after the window changed size (rows cut off, or
-  // moved when it grew back), or when the person at the keyboard asks for it (Ctrl+L).
-  void repaint() {
-    int cols = 0, rows = 0;
-    refusing_ = t_.too_small(cols, rows);
-    if (refusing_) {
-      t_.write_all(r_.refusal(terminal_too_small_message(cols, rows), cols, rows));
-      b_.shadow.valid = false;
-      return;
-    }
-    last_ = now_ms();
-    unshown_since_ = -1;
-    t_.write_all(r_.repaint(b_.page, b_.shadow));
-  }
-  // While the refusal shows, the keys typed are not the program's.
-  bool refusing() const { return refusing_; }
-  void beep() override {
-    flush(true);
-    // Beeps in a row stay apart, so that three beeps are heard as three.
-    long long now = now_ms();
-    if (now - b_.last_beep_ms < 150) std::this_thread::sleep_for(std::chrono::milliseconds(150 - (now - b_.last_beep_ms)));
-    t_.write_all("\a");
-    b_.last_beep_ms = now_ms();
-  }
-  const AnsiRenderer& renderer() const { return r_; }
-
- private:
-  static constexpr long long kChangeDelayMs = 40;
-  SharedBlock& b_;
-  Terminal& t_;
-  AnsiRenderer r_;
-  long long last_ = 0;
-  long long unshown_since_ = -1;  // when the first change not yet shown was made; -1: none
-  bool check_size_;
-  bool refusing_ = false;
-};
-
-class NullDisplay : public Display {
- public:
-  void flush(bool) override {}
-  void beep() override {}
-  bool watched() const override { return false; }
-};
-
-// Ctrl+L: the whole screen drawn again, at any key wait; the program never sees it.
-constexpr Key kRepaintKey{12, 0};
-
-class TerminalKeys : public KeySource {
- public:
-  TerminalKeys(SharedBlock& b, Terminal& t, TerminalDisplay& d) : b_(b), t_(t), d_(d) {}
-  std::optional<Key> poll() override {
-    read_available(0);
-    if (b_.ring.empty()) return std::nullopt;
-    return b_.ring.pop();
-  }
-  Key wait() override {
-    while (b_.ring.empty()) {
-      read_available(-1);
-      // A wake-up without a key may be a window that changed size.
-      d_.flush(true);
-    }
-    return b_.ring.pop();
-  }
-
- private:
-  void read_available(int timeout_ms) {
-    uint8_t buf[256];
-    int n = t_.read_bytes(buf, sizeof buf, decoder_.pending() ? 25 : timeout_ms);
-    std::deque<Key> out;
-    if (n > 0) {
-      decoder_.feed(buf, size_t(n), out);
-    } else if (n == 0 && decoder_.pending()) {
-      decoder_.flush_timeout(out);
-    }
-    for (Key k : out) {
-      if (k == kRepaintKey) {
-        d_.repaint();
-      } else if (!d_.refusing()) {
-        b_.ring.push(k);
-      }
-    }
-  }
-  SharedBlock& b_;
-  Terminal& t_;
-  TerminalDisplay& d_;
-  KeyDecoder decoder_;
-};
-
-class ScriptFileKeys : public KeySource {
- public:
-  ScriptFileKeys(SharedBlock& b, std::vector<std::vector<Key>> chunks) : b_(b), chunks_(std::move(chunks)) {}
-  std::optional<Key> poll() override {
-    if (b_.ring.empty()) return std::nullopt;
-    return b_.ring.pop();
-  }
-  Key wait() override {
-    // An empty chunk ("||", or a "|" at the end of a line) releases nothing: the next one is
-    // taken, so that no later key of the script is lost.
-    while (b_.ring.empty()) {
-      if (b_.script_chunk >= chunks_.size()) throw ScriptExhausted{};
-      for (Key k : chunks_[b_.script_chunk]) b_.ring.push(k);
-      ++b_.script_chunk;
-    }
-    return b_.ring.pop();
-  }
-
- private:
-  SharedBlock& b_;
-  std::vector<std::vector<Key>> chunks_;
-};
+using process_detail::attach_or_create;
+using process_detail::NullDisplay;
+using process_detail::ScriptFileKeys;
+using process_detail::SharedBlock;
+using process_detail::SystemClock;
+using process_detail::TerminalDisplay;
+using process_detail::TerminalKeys;
 
 struct Session;
 
@@ -563,7 +339,7 @@ int process_main(const std::string& program_name, const ProgramMain& entry) {
   return rc;
 }
 
-int outside_main(const std::string& invoked_as) {
+int outside_main(const std::string& invoked_as, bool (*ends_session)(std::string_view name)) {
   // Started by path from a shell, or by a program under its DOS name ("\ZIVEDI2\KARINV"): the
   // part after the last separator of either kind is the program it plays.
   std::string name = invoked_as;
@@ -578,7 +354,7 @@ int outside_main(const std::string& invoked_as) {
     screen.cls();
     s.display->flush(true);
   }
-  if (program_key(name) == "QUIRN2" || program_key(name) == "QUIRN4") {
+  if (ends_session(program_key(name))) {
     s.block->session_over = 1;
     // The interface program is the session's last: the terminal is given back.
     s.owner = true;

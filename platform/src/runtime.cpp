@@ -8,8 +8,8 @@ namespace plat {
 Runtime::Runtime(Machine& m, std::string program)
     : screen(m),
       keyboard(m),
-      files(*m.paths, *this),
-      seq(*m.paths, *this),
+      files(*m.paths, *this, m.file_system()),
+      seq(*m.paths, *this, m.file_system()),
       printer(m, *this),
       m_(m),
       program_(std::move(program)) {}

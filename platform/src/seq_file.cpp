@@ -1,8 +1,6 @@
 #include "plat/seq_file.hpp"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdint>
 
 namespace plat {
 
@@ -16,30 +14,24 @@ void SeqFiles::open_output(int number, std::string_view name, Loc loc) {
     } else {
       std::filesystem::path p;
       e = paths_.resolve(name, p);
+      std::unique_ptr<OpenFile> f;
+      if (!e) e = fs_.open(p, OpenHow::Truncate, f);
       if (!e) {
-        int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-          files_[number].fd = fd;
-          return;
-        }
-        e = errno == ENOENT ? err::kFileNotFound : errno == ENOSPC ? err::kDiskFull : err::kPermissionDenied;
+        files_[number].file = std::move(f);
+        return;
       }
     }
     errors_.raise(e, int(loc.line()));
   }
 }
 
+// A failed write keeps its bytes pending: tried again, they go to the same place, over whatever
+// part of them did reach the file.
 int SeqFiles::flush(Out& o) {
-  size_t done = 0;
-  while (done < o.pending.size()) {
-    ssize_t n = ::write(o.fd, o.pending.data() + done, o.pending.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      o.pending.erase(0, done);
-      return errno == ENOSPC ? err::kDiskFull : err::kDeviceIo;
-    }
-    done += size_t(n);
-  }
+  if (o.pending.empty()) return 0;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(o.pending.data());
+  if (int e = o.file->write_at(o.written, {bytes, o.pending.size()})) return e;
+  o.written += o.pending.size();
   o.pending.clear();
   return 0;
 }
@@ -66,7 +58,6 @@ void SeqFiles::close(int number, Loc loc) {
     if (it == files_.end()) return;
     int e = flush(it->second);
     if (!e) {
-      ::close(it->second.fd);
       files_.erase(it);
       return;
     }
@@ -81,7 +72,6 @@ void SeqFiles::close_all(Loc loc) {
 void SeqFiles::discard_all() {
   for (auto& [number, out] : files_) {
     flush(out);
-    ::close(out.fd);
   }
   files_.clear();
 }

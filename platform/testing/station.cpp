@@ -65,11 +65,6 @@ void Station::add_program(const std::string& dos_name, ProgramMain entry) {
   programs_[program_key(dos_name)] = std::move(entry);
 }
 
-void Station::add_outside_stand_ins() {
-  for (const char* n : {"\\ZIVEDI2\\KARINV", "\\VRNKMN2\\PUENTE", "\\VRNKMN2\\AVISOK", "QUIRN2", "QUIRN4"})
-    add_program(n, [](Runtime&) {});
-}
-
 RunOutcome Station::run(const std::string& dos_name) {
   RunOutcome out;
   started_.clear();

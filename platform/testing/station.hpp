@@ -50,8 +50,6 @@ class Station : public Launcher {
   explicit Station(std::filesystem::path root, std::string current = "\\DATOS");
 
   void add_program(const std::string& dos_name, ProgramMain entry);
-  // Registers the stand-ins of the programs outside the system; each only shows up in the log.
-  void add_outside_stand_ins();
   void keys(std::string_view script) { keys_.add(script); }
   RunOutcome run(const std::string& dos_name);
 

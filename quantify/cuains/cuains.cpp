@@ -15,6 +15,7 @@ namespace cuains {
 using common::fileno::kConcepts;
 using common::fileno::kConsumption;
 using common::fileno::kDataFileList;
+using common::fileno::kExport;
 using common::fileno::kIngredients;
 using common::fileno::kLocations;
 using common::fileno::kParameters;
@@ -29,6 +30,8 @@ constexpr int kStatusRow = 23;
 constexpr int kProgressCol = 70;
 
 }  // namespace
+
+void run(plat::Runtime& rt) { run(rt, RunOptions{}); }
 
 void run(plat::Runtime& rt, const RunOptions& options) {
   Cuains program(rt, options);
@@ -63,7 +66,7 @@ void Cuains::quantify_ingredients() {
   open_files();
   read_parameters();
   rt.files.close(kDataFileList);
-  if (!common::dimensions_addressable(dims_)) {
+  if (!common::dimensions_addressable(dimensions)) {
     // Refused before anything is written: the passes would grow the files to records that no
     // code names (dimensions of 32767 meant gigabytes of consumption file).
     status_message = "DIMENSIONES INVALIDAS: MAXIMO 99 GRUPOS Y 9999 CODIGOS POR GRUPO";
@@ -121,12 +124,11 @@ void Cuains::read_parameters() {
   const std::string name = c.company_name();
   // An all-blank name stays as it is: the header centres its 35 blanks.
   company_name = plat::rtrim(name).empty() ? name : plat::rtrim(name);
-  common::set_dimensions(*this, c.dimensions());
+  dimensions = c.dimensions();
   report_unit_ = c.report_unit();
   include_waste_ = c.include_waste();
-  dims_ = common::dimensions_of(*this);
-  n_ing_ = common::ingredient_slot_count(dims_);
-  n_con_ = common::concept_slot_count(dims_);
+  n_ing_ = common::ingredient_slot_count(dimensions);
+  n_con_ = common::concept_slot_count(dimensions);
 }
 
 void Cuains::show_status(std::string_view text) {
@@ -206,10 +208,10 @@ void Cuains::open_export() {
   // Opened, closed, deleted and opened again: whatever an earlier run or another program left
   // under the name, the export starts empty.
   export_name_ = common::cua_csv_file_name(ingredient_file_name);
-  rt.seq.open_output(kExportFile, export_name_);
-  rt.seq.close(kExportFile);
+  rt.seq.open_output(kExport, export_name_);
+  rt.seq.close(kExport);
   rt.files.kill(export_name_);
-  rt.seq.open_output(kExportFile, export_name_);
+  rt.seq.open_output(kExport, export_name_);
   const std::string today = run_day_ + "-" + run_month_name_ + "-" + run_year_;
   write_export(common::cua_title_row(today));
   write_export(common::cua_company_row(company_name));
@@ -217,7 +219,7 @@ void Cuains::open_export() {
   write_export(common::cua_column_names_row());
 }
 
-void Cuains::write_export(const std::string& bytes) { rt.seq.write(kExportFile, bytes); }
+void Cuains::write_export(const std::string& bytes) { rt.seq.write(kExport, bytes); }
 
 void Cuains::reset_current_consumption() {
   // The records the file has are all zeroed; it grows only up to the records the ingredient

@@ -34,11 +34,10 @@ struct RunOptions {
   IoCounts* counts = nullptr;
 };
 
-// The program's entry.
-void run(plat::Runtime& rt, const RunOptions& options = {});
+// The program's entry, and the same with the explosion's options.
+void run(plat::Runtime& rt);
+void run(plat::Runtime& rt, const RunOptions& options);
 
-// File number of the CSV export among the sequential files.
-constexpr int kExportFile = 20;
 
 class Cuains : public common::Context {
  public:
@@ -145,7 +144,6 @@ class Cuains : public common::Context {
   int ingredient_slot_ = 0;
 
   // Catalogue sizes, for the check of recipe-line codes.
-  common::CodeDimensions dims_{};
   double ingredient_records_ = 0, type4_records_ = 0, type5_records_ = 0;
 
   // Caches of the run without record_at_a_time.

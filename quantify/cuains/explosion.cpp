@@ -109,7 +109,7 @@ void Cuains::quantify_recipe_section(int section) {
 }
 
 bool Cuains::find_ingredient(std::string_view code) {
-  const int slot = quantify::ingredient_line_slot(dims_, code, ingredient_records_);
+  const int slot = quantify::ingredient_line_slot(dimensions, code, ingredient_records_);
   if (slot == 0) return false;
   if (cached_) {
     if (!cached_ingredient_present(slot)) return false;
@@ -125,7 +125,7 @@ bool Cuains::find_ingredient(std::string_view code) {
 }
 
 void Cuains::expand_line_subrecipe4(std::string_view code, float parent_quantity) {
-  const int slot = quantify::subrecipe4_line_slot(dims_, code, type4_records_);
+  const int slot = quantify::subrecipe4_line_slot(dimensions, code, type4_records_);
   if (slot == 0) return;
   if (cached_) {
     const CachedSubRecipe* s = cached_subrecipe(kType4, slot);
@@ -141,7 +141,7 @@ void Cuains::expand_line_subrecipe4(std::string_view code, float parent_quantity
 }
 
 void Cuains::expand_line_subrecipe5(std::string_view code, float parent_quantity) {
-  const int slot = quantify::subrecipe5_line_slot(dims_, code, type5_records_);
+  const int slot = quantify::subrecipe5_line_slot(dimensions, code, type5_records_);
   if (slot == 0) return;
   if (cached_) {
     const CachedSubRecipe* s = cached_subrecipe(kType5, slot);
@@ -228,9 +228,9 @@ const Cuains::CachedSubRecipe* Cuains::cached_subrecipe(int file, int slot) {
         line.quantity = q;
         // A type-4 sub-recipe names ingredients only; a type-5 one also type-4 sub-recipes.
         if (file == kType5 && code[0] == '4')
-          line.slot = quantify::subrecipe4_line_slot(dims_, code, type4_records_);
+          line.slot = quantify::subrecipe4_line_slot(dimensions, code, type4_records_);
         else
-          line.slot = quantify::ingredient_line_slot(dims_, code, ingredient_records_);
+          line.slot = quantify::ingredient_line_slot(dimensions, code, ingredient_records_);
         s.lines.push_back(line);
       });
     }

@@ -10,6 +10,7 @@
 namespace cuains {
 
 using common::fileno::kConsumption;
+using common::fileno::kExport;
 using common::fileno::kIngredients;
 
 namespace {
@@ -191,7 +192,7 @@ void Cuains::print_quantification_totals() {
     frame_.page_fill();
   }
   common::tell_printing_finished(*this);
-  rt.seq.close(kExportFile);
+  rt.seq.close(kExport);
   common::erase_progress_box(*this);
 }
 

@@ -49,7 +49,7 @@ int subrecipe5_line_slot(const common::CodeDimensions& d, std::string_view code,
 
 double expand_subrecipe4_line(common::Context& cx, double parent_quantity, const SubRecipeWalker& walker) {
   const double records = cx.rt.files.record_count(common::fileno::kType4);
-  if (subrecipe4_line_slot(common::dimensions_of(cx), cx.code_to_find, records) == 0) {
+  if (subrecipe4_line_slot(cx.dimensions, cx.code_to_find, records) == 0) {
     cx.check_failed = 1;
     return 0;
   }
@@ -60,7 +60,7 @@ double expand_subrecipe4_line(common::Context& cx, double parent_quantity, const
 
 double expand_subrecipe5_line(common::Context& cx, double parent_quantity, const SubRecipeWalker& walker) {
   const double records = cx.rt.files.record_count(common::fileno::kType5);
-  if (subrecipe5_line_slot(common::dimensions_of(cx), cx.code_to_find, records) == 0) {
+  if (subrecipe5_line_slot(cx.dimensions, cx.code_to_find, records) == 0) {
     cx.check_failed = 1;
     return 0;
   }

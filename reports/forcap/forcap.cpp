@@ -4,6 +4,7 @@
 
 #include "common/centre_files.hpp"
 #include "common/codes.hpp"
+#include "common/programs.hpp"
 #include "common/records.hpp"
 #include "common/startup.hpp"
 #include "common/status_line.hpp"

@@ -60,8 +60,8 @@ RangeCatalogue concept_range() {
     common::lookup_concept_by_name(cx);
     cx.rt.files.close(common::fileno::kLookupIndex);
   };
-  c.last_code = [](const common::Context& cx) { return last_code_of('6', cx.concept_groups, cx.concept_per_group); };
-  c.last_record = [](const common::Context& cx) { return cx.concept_groups * cx.concept_per_group; };
+  c.last_code = [](const common::Context& cx) { return last_code_of('6', cx.dimensions.concept_groups, cx.dimensions.concept_per_group); };
+  c.last_record = [](const common::Context& cx) { return cx.dimensions.concept_groups * cx.dimensions.concept_per_group; };
   return c;
 }
 

@@ -1,19 +1,19 @@
 // The sort kit's stand-in. The whole file is read into memory (an index of the lookup windows
 // is at most 65535 records of under 100 bytes), the kept records are ordered with a stable
 // sort, and the result goes to a work file in the output's folder that is then renamed over
-// the output: a failure at any point leaves the output as it was.
+// the output: a failure at any point leaves the output as it was. Every file access goes
+// through the machine's file-system port.
 #include "sortkit/autosort.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <new>
 #include <optional>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "plat/errors.hpp"
 
 namespace sortkit {
 
@@ -140,93 +140,67 @@ bool picked(const SortSelection& s, const unsigned char* record) {
   return read_int16_le(record + s.start - 1) == s.value;  // kind I, relation E
 }
 
-// The file descriptor of a work file, closed (and the file removed unless kept) when done.
+// A work file, closed (and removed unless kept) when done.
 class WorkFile {
  public:
-  WorkFile() = default;
+  explicit WorkFile(plat::FileSystem& fs) : fs_(fs) {}
   WorkFile(const WorkFile&) = delete;
   WorkFile& operator=(const WorkFile&) = delete;
   ~WorkFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!kept_ && !path_.empty()) ::unlink(path_.c_str());
+    file_.reset();
+    if (!kept_ && !path_.empty()) fs_.remove(path_);
   }
 
-  // Creates a fresh file next to `target`. Made with 0666 so the station's umask applies, as to
-  // any file the programs create; when the target exists its permissions are copied instead.
+  // Creates a fresh file next to `target`, with the target's permissions when it exists.
   bool create_beside(const std::filesystem::path& target) {
     const std::string base = target.string() + ".srt" + std::to_string(::getpid()) + "_";
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string candidate = base + std::to_string(attempt);
-      int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        fd_ = fd;
+      int e = fs_.create_new(candidate, target, file_);
+      if (!e) {
         path_ = candidate;
-        struct stat st {};
-        if (::stat(target.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
         return true;
       }
-      if (errno != EEXIST) return false;
+      if (e != plat::err::kFileAlreadyExists) return false;
     }
     return false;
   }
 
-  bool write_all(const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-      ssize_t n = ::write(fd_, data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      data += n;
-      size -= std::size_t(n);
-    }
-    return true;
-  }
+  bool write_all(const unsigned char* data, std::size_t size) { return file_->write_at(0, {data, size}) == 0; }
 
   // Flushes to disk and renames over the target; the work file is then the target.
   bool commit(const std::filesystem::path& target) {
-    if (::fsync(fd_) != 0) return false;
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return false;
-    if (::rename(path_.c_str(), target.c_str()) != 0) return false;
+    if (file_->sync() != 0) return false;
+    file_.reset();
+    if (fs_.rename(path_, target) != 0) return false;
     kept_ = true;
     return true;
   }
 
  private:
-  int fd_ = -1;
+  plat::FileSystem& fs_;
+  std::unique_ptr<plat::OpenFile> file_;
   std::string path_;
   bool kept_ = false;
 };
 
 // Reads the whole input; the size must be a whole number of records.
-int16_t read_records(const std::filesystem::path& path, std::size_t record_length,
+int16_t read_records(plat::FileSystem& fs, const std::filesystem::path& path, std::size_t record_length,
                      std::vector<unsigned char>& data) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return sort_error::input_unreadable;
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return sort_error::input_unreadable;
+  std::unique_ptr<plat::OpenFile> file;
+  uint64_t size = 0;
+  if (fs.open(path, plat::OpenHow::Read, file) != 0 || file->size(size) != 0) return sort_error::input_unreadable;
   // A file of random records grows by whole records; a ragged end means the file is not what
   // the parameter text says, and sorting it would cut the last record apart. Nothing is written.
-  const auto size = static_cast<std::size_t>(st.st_size);
   if (size % record_length != 0) return sort_error::record_length_mismatch;
   data.resize(size);
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::read(fd, data.data() + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return sort_error::input_unreadable;  // an error, or the file shrank under us
-    done += std::size_t(n);
-  }
+  std::size_t got = 0;
+  // An error, or the file shrank under us.
+  if (file->read_at(0, data, got) != 0 || got != size) return sort_error::input_unreadable;
   return sort_error::ok;
 }
 
-int16_t run_sort(std::string_view parameter_text, const NameResolver& resolve,
+int16_t run_sort(std::string_view parameter_text, const NameResolver& resolve, plat::FileSystem& fs,
                  std::size_t& written) {
   SortParams params;
   std::string why;
@@ -238,7 +212,7 @@ int16_t run_sort(std::string_view parameter_text, const NameResolver& resolve,
 
   const auto record_length = static_cast<std::size_t>(params.record_length);
   std::vector<unsigned char> data;
-  if (int16_t rc = read_records(input, record_length, data); rc != sort_error::ok) return rc;
+  if (int16_t rc = read_records(fs, input, record_length, data); rc != sort_error::ok) return rc;
   const std::size_t count = data.size() / record_length;
 
   std::vector<uint32_t> order;
@@ -270,7 +244,7 @@ int16_t run_sort(std::string_view parameter_text, const NameResolver& resolve,
   data.clear();
   data.shrink_to_fit();
 
-  WorkFile work;
+  WorkFile work(fs);
   if (!work.create_beside(output) || !work.write_all(out.data(), out.size()) ||
       !work.commit(output))
     return sort_error::output_unwritable;
@@ -347,11 +321,11 @@ bool parse_sort_params(std::string_view text, SortParams& out, std::string& why)
 }
 
 void autosort(std::string_view parameter_text, int16_t& sort_error_code, int16_t& sort_count,
-              const NameResolver& resolve) {
+              const NameResolver& resolve, plat::FileSystem& fs) {
   std::size_t written = 0;
   int16_t rc = sort_error::internal_failure;
   try {
-    rc = run_sort(parameter_text, resolve, written);
+    rc = run_sort(parameter_text, resolve, fs, written);
   } catch (const std::bad_alloc&) {
     rc = sort_error::out_of_memory;
   } catch (...) {

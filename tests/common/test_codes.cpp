@@ -9,6 +9,7 @@
 #include "common/context.hpp"
 #include "common/records.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/program_rig.hpp"
 #include "tests/support/temp_dir.hpp"
 
 using namespace common;
@@ -55,22 +56,23 @@ class CodesTest : public ::testing::Test {
   // Runs `body` as a program that has the four catalogues open and the dimensions set. Errors
   // go to a trap that records them and ends the program.
   plat::testing::RunOutcome run(std::function<void(Context&)> body) {
-    st.add_program("T", [this, body](plat::Runtime& rt) {
-      rt.set_trap([this](int code, int) {
-        trapped.push_back(code);
-        return plat::TrapAction::End;
-      });
-      Context cx(rt);
-      set_dimensions(cx, test_dimensions());
-      for (auto [no, name, len] : {std::tuple{fileno::kIngredients, "INS001.ALM", 123},
-                                   std::tuple{fileno::kType4, "SR4001.ALM", 270},
-                                   std::tuple{fileno::kConcepts, "CPT001.ALM", 673},
-                                   std::tuple{fileno::kType5, "SR5001.ALM", 270}})
-        if (std::filesystem::exists(st.data_dir() / name)) rt.files.open(no, name, len, plat::OpenMode::Existing);
-      body(cx);
-      reached_end = true;
-    });
-    return st.run("T");
+    return testsupport::run_as_program<Context>(
+        st,
+        [&](Context& cx) {
+          cx.rt.set_trap([this](int code, int) {
+            trapped.push_back(code);
+            return plat::TrapAction::End;
+          });
+          cx.dimensions = test_dimensions();
+          for (auto [no, name, len] : {std::tuple{fileno::kIngredients, "INS001.ALM", 123},
+                                       std::tuple{fileno::kType4, "SR4001.ALM", 270},
+                                       std::tuple{fileno::kConcepts, "CPT001.ALM", 673},
+                                       std::tuple{fileno::kType5, "SR5001.ALM", 270}})
+            if (std::filesystem::exists(st.data_dir() / name))
+              cx.rt.files.open(no, name, len, plat::OpenMode::Existing);
+          body(cx);
+        },
+        &reached_end, "T");
   }
 
   testsupport::TempDir root;

@@ -14,6 +14,8 @@
 #include "platform/testing/station.hpp"
 #include "plat/numfmt.hpp"
 #include "sortkit/autosort.hpp"
+#include "tests/support/attributes.hpp"
+#include "tests/support/screen_matchers.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -21,10 +23,7 @@ using common::ConceptRecord;
 
 namespace {
 
-constexpr uint8_t kBoxAttr = 0x7F;     // 15 on 7
-constexpr uint8_t kDarkEdge = 0x70;    // 0 on 7
-constexpr uint8_t kCursorAttr = 0x1F;  // 15 on 1
-constexpr uint8_t kStatusAttr = 0xF0;  // 16 on 15
+using namespace testsupport::attr;
 
 struct Concept {
   std::string code;
@@ -96,8 +95,8 @@ class LookupTest : public ::testing::Test {
     st.add_program("LOOKUP", [this, uses, between](plat::Runtime& rt) {
       common::Context cx(rt);
       cx.ingredient_file_name = ingredient_file_name;
-      cx.concept_groups = groups_;
-      cx.concept_per_group = per_group_;
+      cx.dimensions.concept_groups = groups_;
+      cx.dimensions.concept_per_group = per_group_;
       cx.lookup_code = "KEPT000";
       rt.files.open(common::fileno::kConcepts, "C:CON001.DAT", ConceptRecord::kLength);
       for (int r = 1; r <= 25; ++r) {
@@ -124,7 +123,7 @@ class LookupTest : public ::testing::Test {
 
   // The code shown on a row of the box, and whether it is the cursor row.
   std::string code_on_row(int row) const { return st.text_at(row, 38, 7); }
-  bool highlighted(int row) const { return st.attr_at(row, 38) == kCursorAttr; }
+  bool highlighted(int row) const { return st.attr_at(row, 38) == kWhiteOnBlue; }
 
   testsupport::TempDir dir;
   plat::testing::Station st;
@@ -173,9 +172,9 @@ TEST_F(LookupTest, TheFilterFieldShowsItsHelpAndAWhiteField) {
   std::string help = "  Nombre del concepto a insertar.  Enter es todos.";
   help.resize(80, ' ');
   EXPECT_EQ(st.row(23), help);
-  EXPECT_EQ(st.attr_at(23, 2), kBoxAttr);
+  EXPECT_EQ(st.attr_at(23, 2), kWhiteOnGrey);
   EXPECT_EQ(st.text_at(8, 22, 33), "AR" + std::string(30, ' ') + char('a' + 8));
-  EXPECT_EQ(st.attr_at(8, 22), kCursorAttr);  // edited in 15 on 1
+  EXPECT_EQ(st.attr_at(8, 22), kWhiteOnBlue);  // edited in 15 on 1
 }
 
 // --- the index file -------------------------------------------------------------------------
@@ -258,8 +257,8 @@ TEST_F(LookupTest, TheBuildShowsItsProgressAndListsNoSlotBeyondTheEndOfTheConcep
   st.add_program("BUILD", [&](plat::Runtime& rt) {
     common::Context cx(rt);
     cx.ingredient_file_name = ingredient_file_name;
-    cx.concept_groups = groups_;
-    cx.concept_per_group = per_group_;
+    cx.dimensions.concept_groups = groups_;
+    cx.dimensions.concept_per_group = per_group_;
     rt.files.open(common::fileno::kConcepts, "C:CON001.DAT", ConceptRecord::kLength);
     common::build_concept_index(cx);
     common::sort_concept_index(cx);
@@ -270,8 +269,8 @@ TEST_F(LookupTest, TheBuildShowsItsProgressAndListsNoSlotBeyondTheEndOfTheConcep
   EXPECT_EQ(count, 2);
   // The progress of the last slot, at row 23, column 70, in 16 on 15.
   EXPECT_EQ(st.text_at(23, 70, 7), "100.00%");
-  EXPECT_EQ(st.attr_at(23, 70), kStatusAttr);
-  EXPECT_EQ(st.attr_at(23, 76), kStatusAttr);
+  EXPECT_EQ(st.attr_at(23, 70), kBlackOnWhite);
+  EXPECT_EQ(st.attr_at(23, 76), kBlackOnWhite);
 }
 
 // --- the box --------------------------------------------------------------------------------
@@ -283,34 +282,34 @@ TEST_F(LookupTest, TheBoxShowsCodeNameAndGroupWithTheCursorOnTheLastEntryOfThePa
   auto out = run(1, "{Enter}");
   ASSERT_TRUE(out.script_exhausted);  // the box waits for a key
 
-  EXPECT_EQ(st.row(6).substr(36, 42), "\xDA" + std::string(40, '\xC4') + "\xBF");
-  EXPECT_EQ(st.row(21).substr(36, 42), "\xC0" + std::string(40, '\xC4') + "\xD9");
-  EXPECT_EQ(st.attr_at(6, 37), kBoxAttr);
-  EXPECT_EQ(st.attr_at(7, 37), kBoxAttr);
-  EXPECT_EQ(st.attr_at(21, 37), kBoxAttr);
+  EXPECT_EQ(st.row(6).substr(36, 42), testsupport::box_top(40));
+  EXPECT_EQ(st.row(21).substr(36, 42), testsupport::box_bottom(40));
+  EXPECT_EQ(st.attr_at(6, 37), kWhiteOnGrey);
+  EXPECT_EQ(st.attr_at(7, 37), kWhiteOnGrey);
+  EXPECT_EQ(st.attr_at(21, 37), kWhiteOnGrey);
   for (int r = 7; r <= 20; ++r) {
     EXPECT_EQ(st.text_at(r, 78, 1), "\xB3");
-    EXPECT_EQ(st.attr_at(r, 78), kDarkEdge) << r;
+    EXPECT_EQ(st.attr_at(r, 78), kBlackOnGrey) << r;
   }
-  EXPECT_EQ(st.attr_at(21, 38), kDarkEdge);
-  EXPECT_EQ(st.attr_at(21, 78), kDarkEdge);
+  EXPECT_EQ(st.attr_at(21, 38), kBlackOnGrey);
+  EXPECT_EQ(st.attr_at(21, 78), kBlackOnGrey);
 
   EXPECT_EQ(st.text_at(7, 38, 40), "6010003 ARROZ                          2");
-  EXPECT_EQ(st.attr_at(7, 38), kBoxAttr);
+  EXPECT_EQ(st.attr_at(7, 38), kWhiteOnGrey);
   EXPECT_EQ(st.text_at(8, 38, 40), "6010002 BISTEC A LA PARRILLA CON PAPAS 4");
   EXPECT_TRUE(highlighted(8));
-  EXPECT_EQ(st.attr_at(8, 77), kCursorAttr);
+  EXPECT_EQ(st.attr_at(8, 77), kWhiteOnBlue);
   EXPECT_EQ(st.text_at(9, 38, 40), std::string(40, ' '));  // rows below keep the blank inside
   EXPECT_EQ(st.text_at(9, 37, 1), "\xB3");
 
   std::string keys_line = "   <\x18 \x19 PgDn PgUp> desplazarse   <Enter> seleccionar   <END o C> cancelar ";
   keys_line.resize(80, ' ');
   EXPECT_EQ(st.row(23), keys_line);
-  EXPECT_EQ(st.attr_at(23, 1), kStatusAttr);
-  EXPECT_EQ(st.attr_at(23, 80), kStatusAttr);
+  EXPECT_EQ(st.attr_at(23, 1), kBlackOnWhite);
+  EXPECT_EQ(st.attr_at(23, 80), kBlackOnWhite);
   // The empty filter shows as a white field of 32 places at the prompt.
   EXPECT_EQ(st.text_at(8, 22, 15), std::string(15, ' '));
-  EXPECT_EQ(st.attr_at(8, 22), kStatusAttr);
+  EXPECT_EQ(st.attr_at(8, 22), kBlackOnWhite);
 }
 
 TEST_F(LookupTest, EnterTakesTheCursorEntryAndEndOrCCancel) {
@@ -402,8 +401,8 @@ TEST_F(LookupTest, NothingFoundSaysSoWaitsForAKeyAndRestoresTheScreen) {
   auto out = run(1, "PESCADO{Enter}");
   ASSERT_TRUE(out.script_exhausted);  // waiting for the one key
   EXPECT_EQ(st.text_at(23, 1, 30), "  No encontr\xA2 el concepto...  ");
-  EXPECT_EQ(st.attr_at(23, 2), kStatusAttr);
-  EXPECT_EQ(st.attr_at(23, 80), kStatusAttr);
+  EXPECT_EQ(st.attr_at(23, 2), kBlackOnWhite);
+  EXPECT_EQ(st.attr_at(23, 80), kBlackOnWhite);
   EXPECT_EQ(st.count_events("beep"), 1);
 
   uses_.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/testing/station.hpp"
+#include "tests/support/program_rig.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -26,12 +27,10 @@ struct Rig {
   uint8_t attr_after = 0;
 
   void run(const std::function<void(Probe&)>& body) {
-    st.add_program("PRUEBA", [&](plat::Runtime& rt) {
-      Probe p(rt);
+    testsupport::run_as_program<Probe>(st, [&](Probe& p) {
       body(p);
-      attr_after = rt.screen.attribute();
+      attr_after = p.rt.screen.attribute();
     });
-    st.run("PRUEBA");
   }
 };
 

@@ -11,6 +11,7 @@
 
 #include "common/printout_decoder.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/program_rig.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -25,13 +26,14 @@ struct FrameStation {
   testsupport::TempDir dir;
   plat::testing::Station st{dir.path()};
   std::string run(std::function<void(common::Context&)> body) {
-    st.add_program("T", [body](plat::Runtime& rt) {
-      common::Context cx(rt);
-      rt.printer.set_width(150);
-      body(cx);
-      rt.printer.flush();
-    });
-    st.run("T");
+    testsupport::run_as_program<common::Context>(
+        st,
+        [&](common::Context& cx) {
+          cx.rt.printer.set_width(150);
+          body(cx);
+          cx.rt.printer.flush();
+        },
+        nullptr, "T");
     return st.printed();
   }
 };

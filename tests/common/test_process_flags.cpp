@@ -8,6 +8,7 @@
 
 #include "common/startup.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/program_rig.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -31,14 +32,13 @@ class ProcessFlagsTest : public ::testing::Test {
  protected:
   fs::path file() const { return st.data_dir() / "VRNCRT.GRL"; }
   void run(const std::function<void(Working&)>& body) {
-    reached_end = false;
-    st.add_program("PRUEBA", [this, body](plat::Runtime& rt) {
-      Working w(rt);
-      common::install_trap_error(w);
-      body(w);
-      reached_end = true;
-    });
-    st.run("PRUEBA");
+    testsupport::run_as_program<Working>(
+        st,
+        [&](Working& w) {
+          common::install_trap_error(w);
+          body(w);
+        },
+        &reached_end);
   }
   testsupport::TempDir dir;
   plat::testing::Station st{dir.path()};

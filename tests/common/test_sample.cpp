@@ -448,6 +448,15 @@ TEST_F(SampleTest, RewritingLeavesNothingOfTheEarlierInstallation) {
   EXPECT_EQ(fs::file_size(s.data_dir / "REC001.KMN"), uintmax_t(673 * 1000));
 }
 
+// A write that fails only when the file is closed (a full disk shows when the last bytes go
+// out) is reported as an error the caller can catch, not an end of the whole process.
+TEST_F(SampleTest, AWriteFailingAtCloseIsAnError) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_directories(dir / "DATOS");
+  fs::create_symlink("/dev/full", dir / "DATOS" / "PSWACC.KMN");
+  EXPECT_THROW(sample::write_installation(dir.path()), std::runtime_error);
+}
+
 // The tool itself, as it is run: the programs beside it and --keep.
 TEST_F(SampleTest, MkinstallLaysOutProgramsAndKeepsDataWithKeep) {
   const fs::path bin = VRN_BIN_DIR;

@@ -12,6 +12,9 @@
 #include "plat/record_file.hpp"
 #include "platform/testing/station.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hosted_programs.hpp"
+#include "tests/support/program_rig.hpp"
+#include "tests/support/screen_matchers.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -51,13 +54,7 @@ class StartupTest : public ::testing::Test {
 
   // Runs `body` as the program "PRUEBA"; `reached_end` tells whether it ran to its last line.
   plat::testing::RunOutcome run(const std::function<void(Working&)>& body) {
-    reached_end = false;
-    st.add_program("PRUEBA", [this, body](plat::Runtime& rt) {
-      Working w(rt);
-      body(w);
-      reached_end = true;
-    });
-    return st.run("PRUEBA");
+    return testsupport::run_as_program<Working>(st, body, &reached_end);
   }
 
   // Something on the screen, so that "the same as before" means something.
@@ -98,11 +95,11 @@ TEST_F(StartupTest, HandOffIsTakenIntoTheContextAndTheSixDataFilesOpened) {
     EXPECT_EQ(w.company_name, "BAR LUNA");
     EXPECT_EQ(w.company_name_length, 8);
     EXPECT_EQ(w.parameters_record_number, 1);
-    EXPECT_EQ(w.raw_material_groups, 2);
-    EXPECT_EQ(w.raw_material_per_group, 10);
-    EXPECT_EQ(w.concept_groups, 2);
-    EXPECT_EQ(w.concept_per_group, 10);
-    EXPECT_EQ(w.type5_per_group, 5);
+    EXPECT_EQ(w.dimensions.raw_material_groups, 2);
+    EXPECT_EQ(w.dimensions.raw_material_per_group, 10);
+    EXPECT_EQ(w.dimensions.concept_groups, 2);
+    EXPECT_EQ(w.dimensions.concept_per_group, 10);
+    EXPECT_EQ(w.dimensions.type5_per_group, 5);
     EXPECT_EQ(w.today_day + w.today_month_name + w.today_year, "07May99");
     EXPECT_EQ(w.today_date, "990612");
     EXPECT_EQ(w.ingredient_file_name, "ARINSRST.DAT");
@@ -281,11 +278,11 @@ TEST_F(StartupTest, PasswordBoxAsTheUserSeesIt) {
   });
   ASSERT_EQ(keys.seen.size(), 5u);
   const plat::VideoPage& p = keys.seen[0];
-  EXPECT_EQ(text_at(p, 6, 57, 22), "\xDA" + std::string(20, '\xC4') + "\xBF");
+  EXPECT_EQ(text_at(p, 6, 57, 22), testsupport::box_top(20));
   EXPECT_EQ(text_at(p, 7, 57, 22), "\xB3" + std::string(20, ' ') + "\xB3");
   EXPECT_EQ(text_at(p, 8, 57, 22), "\xB3 Clave de acceso:   \xB3");
   EXPECT_EQ(text_at(p, 9, 57, 22), "\xB3" + std::string(20, ' ') + "\xB3");
-  EXPECT_EQ(text_at(p, 10, 57, 22), "\xC0" + std::string(20, '\xC4') + "\xD9");
+  EXPECT_EQ(text_at(p, 10, 57, 22), testsupport::box_bottom(20));
   const uint8_t white_on_grey = plat::attr_of(15, 7), black_on_grey = plat::attr_of(0, 7);
   EXPECT_EQ(p.at(6, 57).attr, white_on_grey);
   EXPECT_EQ(p.at(6, 78).attr, white_on_grey);  // the top right corner is not redrawn
@@ -372,7 +369,7 @@ TEST_F(StartupTest, SetSystemStateLeftWritesOneByte) {
 
 TEST_F(StartupTest, InventoryProgramRunsAsAChildAndTheProgramGoesOn) {
   install();
-  st.add_outside_stand_ins();
+  testsupport::add_outside_stand_ins(st);
   auto out = run([](Working& w) { common::run_inventory_program(w); });
   EXPECT_TRUE(reached_end);
   EXPECT_EQ(out.started, (std::vector<std::string>{"PRUEBA", "\\ZIVEDI2\\KARINV"}));

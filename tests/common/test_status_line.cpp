@@ -12,6 +12,9 @@
 #include "common/screen_buffer.hpp"
 #include "plat/numfmt.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/attributes.hpp"
+#include "tests/support/program_rig.hpp"
+#include "tests/support/screen_matchers.hpp"
 #include "tests/support/temp_dir.hpp"
 
 using plat::testing::text_at;
@@ -19,12 +22,7 @@ using plat::testing::WatchingKeys;
 
 namespace {
 
-constexpr uint8_t kWhiteOnBlue = 0x1F;     // 15 on 1: the key cell, a field being edited
-constexpr uint8_t kBlackOnWhite = 0xF0;    // 16 on 15: status-line messages
-constexpr uint8_t kWhiteOnGrey = 0x7F;     // 15 on 7: help line, boxes, the cleared status line
-constexpr uint8_t kBlackOnGrey = 0x70;     // 0 on 7: the raised edges
-constexpr uint8_t kRedOnGrey = 0x74;       // 4 on 7
-constexpr uint8_t kNormal = 0x07;          // 7 on 0
+using namespace testsupport::attr;
 
 struct Probe : common::Context {
   using Context::Context;
@@ -46,14 +44,7 @@ class SnapshotClock : public plat::Clock {
   plat::testing::Station& st_;
 };
 
-// Every cell of columns first..last of row r has attribute a.
-::testing::AssertionResult attrs_are(const plat::VideoPage& p, int r, int first, int last, uint8_t a) {
-  for (int c = first; c <= last; ++c)
-    if (p.at(r, c).attr != a)
-      return ::testing::AssertionFailure() << "row " << r << " column " << c << " has attribute 0x" << std::hex
-                                           << int(p.at(r, c).attr) << ", expected 0x" << int(a);
-  return ::testing::AssertionSuccess();
-}
+using testsupport::attrs_are;
 
 std::string blanks(size_t n) { return std::string(n, ' '); }
 std::string pad(std::string s, size_t n) {
@@ -76,13 +67,11 @@ struct Rig {
 
   plat::testing::RunOutcome run(const std::string& script, const std::function<void(Probe&)>& body) {
     st.keys(script);
-    st.add_program("PRUEBA", [&](plat::Runtime& rt) {
-      Probe p(rt);
+    auto out = testsupport::run_as_program<Probe>(st, [&](Probe& p) {
       body(p);
-      attr_after = rt.screen.attribute();
+      attr_after = p.rt.screen.attribute();
       cursor_after = st.page().cursor;
     });
-    auto out = st.run("PRUEBA");
     EXPECT_FALSE(out.script_exhausted);
     return out;
   }
@@ -368,14 +357,14 @@ TEST(PrinterReady, BoxAsShown) {
   const auto& box = rig.keys.seen[0];
 
   const std::vector<std::string> rows = {
-      "\xDA" + std::string(35, '\xC4') + "\xBF",
+      testsupport::box_top(35),
       "\xB3 Antes de imprimir, verifique que: \xB3",
       "\xB3" + blanks(35) + "\xB3",
       "\xB3 1. La impresora est\x82 encendida.   \xB3",
       "\xB3 2. Tenga el papel adecuado.       \xB3",
       "\xB3" + blanks(35) + "\xB3",
       "\xB3    1 = imprimir,  C = cancelar    \xB3",  // the "x" is under the empty field
-      "\xC0" + std::string(35, '\xC4') + "\xD9",
+      testsupport::box_bottom(35),
   };
   for (int i = 0; i < 8; ++i) {
     const int r = 14 + i;
@@ -460,11 +449,11 @@ TEST(ProgressBox, ShowPlaceAndErase) {
     erased = rig.st.page();
   });
   const std::vector<std::string> rows = {
-      "\xDA" + std::string(24, '\xC4') + "\xBF",
+      testsupport::box_top(24),
       "\xB3" + blanks(24) + "\xB3",
       "\xB3 Imprimiendo...  45.50% \xB3",
       "\xB3" + blanks(24) + "\xB3",
-      "\xC0" + std::string(24, '\xC4') + "\xD9",
+      testsupport::box_bottom(24),
   };
   for (int i = 0; i < 5; ++i) {
     const int r = 17 + i;

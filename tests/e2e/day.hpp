@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,6 +19,7 @@
 
 #include "common/printout_decoder.hpp"
 #include "plat/numfmt.hpp"
+#include "tests/support/bytes.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace e2e_day {
@@ -61,20 +61,10 @@ inline std::string day_keys() {
 
 // ---- bytes by hand ----
 
-inline std::string d8(double v) {
-  std::string s(8, '\0');
-  std::memcpy(s.data(), &v, 8);
-  return s;
-}
-inline double read_d8(const std::string& rec, size_t pos1) {
-  double v;
-  std::memcpy(&v, rec.data() + pos1 - 1, 8);
-  return v;
-}
-inline int read_i2(const std::string& rec, size_t pos1) {
-  return int16_t(uint16_t(uint8_t(rec[pos1 - 1]) | uint8_t(rec[pos1]) << 8));
-}
-inline void put(std::string& rec, size_t pos1, const std::string& bytes) { rec.replace(pos1 - 1, bytes.size(), bytes); }
+using testsupport::bytes::d8;
+using testsupport::bytes::put;
+using testsupport::bytes::read_d8;
+using testsupport::bytes::read_i2;
 inline std::string record(const std::string& file, size_t length, long n) {
   size_t at = size_t(n - 1) * length;
   return at + length <= file.size() ? file.substr(at, length) : std::string();

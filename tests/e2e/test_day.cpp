@@ -12,9 +12,9 @@
 #include "capture/capvta/capvta.hpp"
 #include "menu/menu_builds.hpp"
 #include "platform/testing/station.hpp"
-#include "portal/portal.hpp"
-#include "quantify/cuains/cuains.hpp"
 #include "tests/e2e/day.hpp"
+#include "tests/support/attributes.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -24,7 +24,7 @@ using Strings = std::vector<std::string>;
 using namespace e2e_day;
 
 constexpr const char* kLaterDate = "05-12-1999";
-constexpr uint8_t kLabel = 0x70, kValue = 0x7F, kEditing = 0x1F, kStatus = 0xF0;
+using namespace testsupport::attr;
 
 // What the user saw each time a program waited for a key, and which program waited.
 struct Seen {
@@ -89,8 +89,8 @@ class Day : public ::testing::Test {
     sample::write_installation(dir.path());
     before = read_files(st.data_dir());
     st.clock().date = kClockDate;
-    st.add_outside_stand_ins();
-    st.add_program(kPortal, [](plat::Runtime& rt) { portal::run(rt); });
+    testsupport::add_outside_stand_ins(st);
+    testsupport::add_system_programs(st);
     st.add_program(kMenu, [this](plat::Runtime& rt) {
       menu_found.push_back(st.page());
       menu::run(rt, menu::menupr_build());
@@ -101,7 +101,6 @@ class Day : public ::testing::Test {
       st.clock().date = kLaterDate;
       capvta::run(rt);
     });
-    st.add_program(kCuains, [](plat::Runtime& rt) { cuains::run(rt); });
   }
 
   plat::testing::RunOutcome run_day() {
@@ -127,15 +126,15 @@ TEST_F(Day, SignOnCaptureQuantifyAndLeave) {
   const Seen* pw = keys.first(kPortal);
   ASSERT_TRUE(pw);
   EXPECT_EQ(pw->text(3, 2, 17), "CLAVE DEL SISTEMA");
-  EXPECT_EQ(pw->attr(3, 2), kLabel);
+  EXPECT_EQ(pw->attr(3, 2), kBlackOnGrey);
   EXPECT_EQ(pw->text(3, 27, 33), "RESTAURANTE BAR LA HACIENDA, S.A.");
-  EXPECT_EQ(pw->attr(3, 27), kValue);
-  EXPECT_EQ(pw->attr(3, 21), kEditing);
+  EXPECT_EQ(pw->attr(3, 27), kWhiteOnGrey);
+  EXPECT_EQ(pw->attr(3, 21), kWhiteOnBlue);
   const Seen* date = keys.last(kPortal);
   ASSERT_TRUE(date);
   EXPECT_EQ(date->text(6, 2, 17), "FECHA DE HOY     ");
   EXPECT_EQ(date->text(6, 21, 6), "aammdd");
-  EXPECT_EQ(date->attr(6, 21), kEditing);
+  EXPECT_EQ(date->attr(6, 21), kWhiteOnBlue);
   EXPECT_EQ(date->text(2, 60, 14), std::string(14, ' '));  // no "CLAVE INVALIDA": the first try passed
 
   // The menu, with the date of the day that was confirmed.
@@ -162,7 +161,7 @@ TEST_F(Day, SignOnCaptureQuantifyAndLeave) {
   EXPECT_EQ(grid_row2->text(6, 57, 9), "10-May-99");
   EXPECT_EQ(grid_row2->text(8, 12, 7), kBeer);
   EXPECT_EQ(grid_row2->text(8, 22, 14), "CERVEZA OSCURA");
-  EXPECT_EQ(grid_row2->attr(8, 22), kValue);
+  EXPECT_EQ(grid_row2->attr(8, 22), kWhiteOnGrey);
   EXPECT_EQ(grid_row2->text(12, 26, 5), record(before.lcc, 941, slot(dims_of(before.control), kBeer)).substr(0, 5));
   EXPECT_EQ(grid_row2->text(12, 60, 3), "PZA");
   // At the next capture of the beer, for the terrace alone, the stored quantities are shown.
@@ -177,11 +176,11 @@ TEST_F(Day, SignOnCaptureQuantifyAndLeave) {
   const Seen* warn = keys.first(kCuains);
   ASSERT_TRUE(warn);
   EXPECT_EQ(warn->text(10, 15, 44), " CUIDADO!!!... ESTE PROCESO ES MUY DELICADO ");
-  EXPECT_EQ(warn->attr(10, 15), kStatus);
+  EXPECT_EQ(warn->attr(10, 15), kBlackOnWhite);
   const Seen* end = keys.last(kCuains);
   ASSERT_TRUE(end);
   EXPECT_EQ(end->text(23, 2, 21), "Fin de proceso...    ");
-  EXPECT_EQ(end->attr(23, 2), kStatus);
+  EXPECT_EQ(end->attr(23, 2), kBlackOnWhite);
 
   // Beeps: the two title screens that ran out (no Enter was typed ahead), the three stores of
   // the capture, the report's "printing finished" and the end of the quantification; no

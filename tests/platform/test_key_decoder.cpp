@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,60 @@ TEST(KeyDecoder, Utf8ToCp437) {
 TEST(KeyDecoder, EightBitInputIsLatin1) {
   EXPECT_EQ(show(decode_all("\xe1x")), show({Key::plain(0xA0), Key::plain('x')}));
   EXPECT_EQ(show(decode_all("\xf1")), show({Key::plain(0xA4)}));  // at the time-out
+}
+
+// The codes of the PC keyboard after a 0: Ctrl+@, Shift+Tab, F1-F10, the cursor block,
+// Shift/Ctrl/Alt+F1-F10, the enhanced keyboard's Ctrl and Alt cursor keys, F11 and F12 with
+// their modifiers.
+bool pc_extended_code(uint8_t code) {
+  static const std::set<int> kCodes = [] {
+    std::set<int> s{3, 15, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 115, 116, 117, 118, 119, 132,
+                    141, 145, 146, 147, 151, 152, 153, 155, 157, 159, 160, 161, 162, 163};
+    for (int c = 59; c <= 68; ++c) s.insert(c);    // F1-F10
+    for (int c = 84; c <= 113; ++c) s.insert(c);   // Shift, Ctrl, Alt + F1-F10
+    for (int c = 133; c <= 140; ++c) s.insert(c);  // F11, F12 and their modifiers
+    return s;
+  }();
+  return kCodes.count(code) > 0;
+}
+
+// Random input, heavy on the bytes that make up sequences: whatever arrives, each time-out
+// leaves nothing pending, every key is one the PC could give, and the next real key after it
+// comes through as itself.
+TEST(KeyDecoder, RandomBytesNeverStayPendingAndGiveOnlyPcKeys) {
+  std::mt19937 rng(1999);
+  static constexpr char kAlphabet[] =
+      "\x1b\x1b\x1b[[[OOO0123456789;;;~~$^@ABCDEFHPQRSZabcdjkxy\x7f\r\x08\x00\xc3\xa9\xe2\x82\xac\xff";
+  const std::string alphabet(kAlphabet, sizeof kAlphabet - 1);  // the NUL byte included
+  for (int round = 0; round < 2000; ++round) {
+    KeyDecoder d;
+    std::string fed;
+    const int chunks = 1 + int(rng() % 6);
+    for (int c = 0; c < chunks; ++c) {
+      std::string bytes;
+      const int n = int(rng() % 12);
+      for (int i = 0; i < n; ++i)
+        bytes += rng() % 4 ? alphabet[rng() % alphabet.size()] : char(rng() % 256);
+      fed += bytes;
+      std::vector<Key> keys = decode(d, bytes);
+      if (rng() % 3 == 0) {
+        std::deque<Key> rest;
+        d.flush_timeout(rest);
+        EXPECT_FALSE(d.pending()) << testing::PrintToString(fed);
+        keys.insert(keys.end(), rest.begin(), rest.end());
+      }
+      for (const Key& key : keys)
+        EXPECT_TRUE(key.extended() ? pc_extended_code(key.code) : key.ch != 0)
+            << show({key}) << " from " << testing::PrintToString(fed);
+    }
+    std::deque<Key> rest;
+    d.flush_timeout(rest);
+    ASSERT_FALSE(d.pending()) << testing::PrintToString(fed);
+    for (const Key& key : rest)
+      EXPECT_TRUE(key.extended() ? pc_extended_code(key.code) : key.ch != 0)
+          << show({key}) << " from " << testing::PrintToString(fed);
+    EXPECT_EQ(show(decode(d, "\x1b[A")), show({ext(k::kUp)})) << "after " << testing::PrintToString(fed);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "plat/errors.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -70,7 +71,7 @@ TEST(Station, AReplacementChainRunsEachProgramInTurn) {
     rt.screen.print("MENU");
     rt.replace("QUIRN2");
   });
-  f.st.add_outside_stand_ins();
+  testsupport::add_outside_stand_ins(f.st);
   auto out = f.st.run("PORTAL");
   EXPECT_FALSE(after_replace);
   EXPECT_EQ(open_in_next, (std::vector<bool>{false}));

@@ -9,7 +9,11 @@
 
 #include "common/records.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/attributes.hpp"
+#include "tests/support/bytes.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hosted_programs.hpp"
+#include "tests/support/screen_matchers.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -21,18 +25,10 @@ using testsupport::write_file;
 
 namespace {
 
-constexpr uint8_t kLabel = 0x70;     // 0 on 7
-constexpr uint8_t kValue = 0x7F;     // 15 on 7
-constexpr uint8_t kEditing = 0x1F;   // 15 on 1
-constexpr uint8_t kField = 0xF0;     // 16 on 15
-constexpr uint8_t kNormal = 0x07;    // 7 on 0
+using namespace testsupport::attr;
 
 // An 8-byte real as stored: the IEEE bit pattern, little-endian.
-std::string d8(uint64_t bits) {
-  std::string s;
-  for (int i = 0; i < 8; ++i) s += char(uint8_t(bits >> (8 * i)));
-  return s;
-}
+std::string d8(uint64_t bits) { return testsupport::bytes::d8_bits(bits); }
 const std::string k5 = d8(0x4014000000000000);         // 5
 const std::string k2_5 = d8(0x4004000000000000);       // 2.5
 const std::string kMinus1_25 = d8(0xBFF4000000000000); // -1.25
@@ -91,7 +87,7 @@ class CapvtaTest : public ::testing::Test {
   void SetUp() override {
     testsupport::write_fixture_install(st.data_dir(), options());
     st.add_program("CAPVTA", capvta::run);
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
 
     // Titles: records 1-68 only, so centre 9 lies beyond the end of the file; centre 4 blank.
     const char* titles[] = {"COMEDOR", "BAR", "TERRAZA", "", "SALON", "ALBERCA", "EVENTOS", "CAFETERIA"};
@@ -186,52 +182,52 @@ TEST_F(CapvtaTest, FirstScreenShowsTheFormAndTheCentreListBesideTheCentrePrompt)
   for (const Label& l : labels) {
     if (l.row == 12 && l.col >= 53) continue;
     EXPECT_EQ(st.text_at(l.row, l.col, int(l.text.size())), l.text);
-    EXPECT_EQ(st.attr_at(l.row, l.col), kLabel) << l.text;
+    EXPECT_EQ(st.attr_at(l.row, l.col), kBlackOnGrey) << l.text;
   }
   for (int n = 1; n <= 9; ++n) {
     EXPECT_EQ(st.text_at(11 + n, 4, 1), std::to_string(n));
-    EXPECT_EQ(st.attr_at(11 + n, 4), kLabel);
+    EXPECT_EQ(st.attr_at(11 + n, 4), kBlackOnGrey);
   }
   // The quantity box, raised: bright top and left, dark bottom and right.
-  EXPECT_EQ(st.text_at(11, 6, 13), "\xDA" + std::string(11, '\xC4') + "\xBF");
+  EXPECT_EQ(st.text_at(11, 6, 13), testsupport::box_top(11));
   EXPECT_EQ(st.text_at(15, 6, 13), "\xB3" + std::string(11, ' ') + "\xB3");
-  EXPECT_EQ(st.text_at(21, 6, 13), "\xC0" + std::string(11, '\xC4') + "\xD9");
-  EXPECT_EQ(st.attr_at(11, 6), kValue);
-  EXPECT_EQ(st.attr_at(15, 6), kValue);
-  EXPECT_EQ(st.attr_at(21, 6), kValue);
-  EXPECT_EQ(st.attr_at(15, 18), kLabel);
-  EXPECT_EQ(st.attr_at(21, 7), kLabel);
-  EXPECT_EQ(st.attr_at(21, 18), kLabel);
+  EXPECT_EQ(st.text_at(21, 6, 13), testsupport::box_bottom(11));
+  EXPECT_EQ(st.attr_at(11, 6), kWhiteOnGrey);
+  EXPECT_EQ(st.attr_at(15, 6), kWhiteOnGrey);
+  EXPECT_EQ(st.attr_at(21, 6), kWhiteOnGrey);
+  EXPECT_EQ(st.attr_at(15, 18), kBlackOnGrey);
+  EXPECT_EQ(st.attr_at(21, 7), kBlackOnGrey);
+  EXPECT_EQ(st.attr_at(21, 18), kBlackOnGrey);
   // Value areas blanked in their colours.
-  EXPECT_EQ(st.attr_at(6, 49), kField);
-  EXPECT_EQ(st.attr_at(6, 57), kValue);
-  EXPECT_EQ(st.attr_at(8, 12), kField);
-  EXPECT_EQ(st.attr_at(9, 54), kValue);
-  EXPECT_EQ(st.attr_at(20, 17), kValue);
+  EXPECT_EQ(st.attr_at(6, 49), kBlackOnWhite);
+  EXPECT_EQ(st.attr_at(6, 57), kWhiteOnGrey);
+  EXPECT_EQ(st.attr_at(8, 12), kBlackOnWhite);
+  EXPECT_EQ(st.attr_at(9, 54), kWhiteOnGrey);
+  EXPECT_EQ(st.attr_at(20, 17), kWhiteOnGrey);
 
   // The centre list, blank titles included; centre 9 lies beyond the end of the titles file.
-  EXPECT_EQ(st.text_at(6, 55, 24), "\xDA" + std::string(22, '\xC4') + "\xBF");
+  EXPECT_EQ(st.text_at(6, 55, 24), testsupport::box_top(22));
   EXPECT_EQ(st.text_at(7, 55, 24), "\xB3" "1 COMEDOR             \xB3");
   EXPECT_EQ(st.text_at(10, 55, 24), "\xB3" "4                     \xB3");
   EXPECT_EQ(st.text_at(14, 56, 12), "8 CAFETERIA ");
   EXPECT_EQ(st.text_at(15, 56, 2), "9 ");
-  EXPECT_EQ(st.text_at(16, 55, 24), "\xC0" + std::string(22, '\xC4') + "\xD9");
-  EXPECT_EQ(st.attr_at(7, 56), kValue);
-  EXPECT_EQ(st.attr_at(7, 58), kValue);
-  EXPECT_EQ(st.attr_at(7, 78), kLabel);
-  EXPECT_EQ(st.attr_at(16, 55), kValue);
-  EXPECT_EQ(st.attr_at(16, 56), kLabel);
+  EXPECT_EQ(st.text_at(16, 55, 24), testsupport::box_bottom(22));
+  EXPECT_EQ(st.attr_at(7, 56), kWhiteOnGrey);
+  EXPECT_EQ(st.attr_at(7, 58), kWhiteOnGrey);
+  EXPECT_EQ(st.attr_at(7, 78), kBlackOnGrey);
+  EXPECT_EQ(st.attr_at(16, 55), kWhiteOnGrey);
+  EXPECT_EQ(st.attr_at(16, 56), kBlackOnGrey);
 
   EXPECT_EQ(status(), "  N\xA3mero de centro de consumo.  Enter=Todos.  ESC=terminar");
-  EXPECT_EQ(st.attr_at(23, 2), kValue);
-  EXPECT_EQ(st.attr_at(6, 12), kEditing);
+  EXPECT_EQ(st.attr_at(23, 2), kWhiteOnGrey);
+  EXPECT_EQ(st.attr_at(6, 12), kWhiteOnBlue);
 
   ASSERT_TRUE(run("{Enter}").script_exhausted);  // the date prompt: the list is gone
   for (const Label& l : labels) {
     EXPECT_EQ(st.text_at(l.row, l.col, int(l.text.size())), l.text);
-    EXPECT_EQ(st.attr_at(l.row, l.col), kLabel) << l.text;
+    EXPECT_EQ(st.attr_at(l.row, l.col), kBlackOnGrey) << l.text;
   }
-  EXPECT_EQ(st.attr_at(9, 78), kValue);  // the description area reaches column 78
+  EXPECT_EQ(st.attr_at(9, 78), kWhiteOnGrey);  // the description area reaches column 78
 }
 
 TEST_F(CapvtaTest, LeavingAtTheCentrePromptTakesTheListAwayAndWritesNothing) {
@@ -242,8 +238,8 @@ TEST_F(CapvtaTest, LeavingAtTheCentrePromptTakesTheListAwayAndWritesNothing) {
   for (int r = 6; r <= 16; ++r)
     for (int c = 55; c <= 78; ++c) after.push_back(st.page().at(r, c));
   EXPECT_EQ(st.text_at(12, 53, 6), "Unidad");
-  EXPECT_EQ(st.attr_at(12, 55), kLabel);
-  EXPECT_EQ(st.attr_at(9, 60), kValue);
+  EXPECT_EQ(st.attr_at(12, 55), kBlackOnGrey);
+  EXPECT_EQ(st.attr_at(9, 60), kWhiteOnGrey);
   EXPECT_EQ(st.attr_at(7, 60), kNormal);
   EXPECT_EQ(st.text_at(7, 55, 24), std::string(24, ' '));
   ASSERT_TRUE(run("{Enter}").script_exhausted);  // the same form, the list taken away by a choice
@@ -278,13 +274,13 @@ TEST_F(CapvtaTest, TheCentrePromptTakesOneCentreOrAllNine) {
     ASSERT_TRUE(out.script_exhausted);
     if (c.message.empty()) {
       EXPECT_EQ(st.text_at(6, 12, 1), c.number);
-      EXPECT_EQ(st.attr_at(6, 12), kField);
+      EXPECT_EQ(st.attr_at(6, 12), kBlackOnWhite);
       EXPECT_EQ(st.text_at(6, 22, 20), c.name);
-      EXPECT_EQ(st.attr_at(6, 22), kValue);
+      EXPECT_EQ(st.attr_at(6, 22), kWhiteOnGrey);
       EXPECT_EQ(status(), "  Fecha de consumo.  Enter=actual.  AA=a\xA4o MM=mes DD=d\xA1" "a.");
     } else {
       EXPECT_EQ(status().substr(0, 1 + c.message.size()), " " + c.message);
-      EXPECT_EQ(st.attr_at(23, 2), kField);
+      EXPECT_EQ(st.attr_at(23, 2), kBlackOnWhite);
     }
   }
   // After a refusal the prompt is asked again, its list shown anew.
@@ -308,9 +304,9 @@ TEST_F(CapvtaTest, TheDatePromptTakesTheDateOfTheDayOrAValidTypedDate) {
     SCOPED_TRACE(c.keys);
     ASSERT_TRUE(run(c.keys).script_exhausted);
     EXPECT_EQ(st.text_at(6, 49, 6), c.shown);
-    EXPECT_EQ(st.attr_at(6, 49), kField);
+    EXPECT_EQ(st.attr_at(6, 49), kBlackOnWhite);
     EXPECT_EQ(st.text_at(6, 57, 9), c.long_form);
-    EXPECT_EQ(st.attr_at(6, 57), kValue);
+    EXPECT_EQ(st.attr_at(6, 57), kWhiteOnGrey);
     EXPECT_EQ(status(), "  N\xA3mero de concepto o receta.  F8 para consulta.");
   }
   for (const std::string bad : {"991301", "990132", "99 101", "9905{Enter}"}) {
@@ -326,7 +322,7 @@ TEST_F(CapvtaTest, TheDatePromptTakesTheDateOfTheDayOrAValidTypedDate) {
   EXPECT_EQ(st.text_at(7, 56, 9), "1 COMEDOR");  // the centre list is up again
   ASSERT_TRUE(run("39912{Esc}3").script_exhausted);
   EXPECT_EQ(st.text_at(6, 49, 6), "9912  ");
-  EXPECT_EQ(st.attr_at(6, 49), kEditing);
+  EXPECT_EQ(st.attr_at(6, 49), kWhiteOnBlue);
 }
 
 // --- the concept prompt and the grid --------------------------------------------------------
@@ -334,27 +330,27 @@ TEST_F(CapvtaTest, TheDatePromptTakesTheDateOfTheDayOrAValidTypedDate) {
 TEST_F(CapvtaTest, TheConceptShowsItsDataAndEveryStoredQuantity) {
   ASSERT_TRUE(run(kToFilete).script_exhausted);  // waiting at row 1 of the grid
   EXPECT_EQ(st.text_at(8, 12, 7), "6010002");
-  EXPECT_EQ(st.attr_at(8, 12), kField);
+  EXPECT_EQ(st.attr_at(8, 12), kBlackOnWhite);
   EXPECT_EQ(st.text_at(8, 22, 57), pad("FILETE A LA PARRILLA", 57));
   EXPECT_EQ(st.text_at(9, 22, 57), pad("CON PAPAS", 57));
   EXPECT_EQ(st.text_at(10, 22, 57), pad("Y ENSALADA", 57));
-  EXPECT_EQ(st.attr_at(9, 22), kValue);
+  EXPECT_EQ(st.attr_at(9, 22), kWhiteOnGrey);
   EXPECT_EQ(st.text_at(12, 26, 5), "00123");
   EXPECT_EQ(st.text_at(12, 39, 1), "A");
   EXPECT_EQ(st.text_at(12, 49, 1), "1");
   EXPECT_EQ(st.text_at(12, 60, 4), "ORD ");
   EXPECT_EQ(st.text_at(12, 74, 5), "12.50");
-  EXPECT_EQ(st.attr_at(12, 74), kValue);
+  EXPECT_EQ(st.attr_at(12, 74), kWhiteOnGrey);
 
   // Row 1 is being edited; rows 2-9 show the stored slots. A slot holding a real whose first
   // byte is a blank (.1008) is a value, not an empty slot.
   EXPECT_EQ(cell(1), "5          ");
-  EXPECT_EQ(st.attr_at(12, 7), kEditing);
+  EXPECT_EQ(st.attr_at(12, 7), kWhiteOnBlue);
   const std::string shown[] = {"       2.50", "      -1.25", "           ", "           ",
                                "       0.10", "      12.75", "     100   ", "    1234.56"};
   for (int n = 2; n <= 9; ++n) {
     EXPECT_EQ(cell(n), shown[n - 2]) << n;
-    EXPECT_EQ(st.attr_at(11 + n, 7), kValue) << n;
+    EXPECT_EQ(st.attr_at(11 + n, 7), kWhiteOnGrey) << n;
   }
   EXPECT_EQ(status(), "  N\xA3mero o cantidad de concepto (recetas).  ESC=regresar.");
 
@@ -372,7 +368,7 @@ TEST_F(CapvtaTest, EachRowOffersTheStoredValueAsPlainDecimalText) {
     SCOPED_TRACE(n);
     ASSERT_TRUE(run(keys).script_exhausted);
     EXPECT_EQ(cell(n), pad(defaults[n - 1], 11));
-    EXPECT_EQ(st.attr_at(11 + n, 7), kEditing);
+    EXPECT_EQ(st.attr_at(11 + n, 7), kWhiteOnBlue);
     keys += "{Enter}";
   }
 }
@@ -392,7 +388,7 @@ TEST_F(CapvtaTest, AfterAStoreTheConceptPromptOffersTheSameConceptAgain) {
   auto out = run(kToFilete + "7{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
   ASSERT_TRUE(out.script_exhausted);
   EXPECT_EQ(st.text_at(8, 12, 7), "6010002");
-  EXPECT_EQ(st.attr_at(8, 12), kEditing);
+  EXPECT_EQ(st.attr_at(8, 12), kWhiteOnBlue);
   for (int n = 1; n <= 9; ++n) EXPECT_EQ(cell(n), std::string(11, ' ')) << n;  // blanked again
   // Enter takes it: the grid shows what was stored.
   ASSERT_TRUE(run(kToFilete + "7{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}")
@@ -410,7 +406,7 @@ TEST_F(CapvtaTest, OneCentreChangesOnlyItsSlot) {
 
   // With one centre the grid has one row: Esc there goes back to the concept prompt unwritten.
   ASSERT_TRUE(run("2{Enter}6010002" "9{Esc}").script_exhausted);
-  EXPECT_EQ(st.attr_at(8, 12), kEditing);
+  EXPECT_EQ(st.attr_at(8, 12), kWhiteOnBlue);
   EXPECT_EQ(lcc(2), lcc_bytes("00123", slots));
 }
 
@@ -418,9 +414,9 @@ TEST_F(CapvtaTest, EscInTheGridStepsBackARowOrLeavesUnwrittenFromTheFirst) {
   // Row 3 Esc: back to row 2, whose default is what was typed there in this pass.
   ASSERT_TRUE(run(kToFilete + "{Enter}9{Enter}{Esc}").script_exhausted);
   EXPECT_EQ(cell(2), "9          ");
-  EXPECT_EQ(st.attr_at(13, 7), kEditing);
+  EXPECT_EQ(st.attr_at(13, 7), kWhiteOnBlue);
   EXPECT_EQ(cell(3), "      -1.25");  // the left row shows its slot again
-  EXPECT_EQ(st.attr_at(14, 7), kValue);
+  EXPECT_EQ(st.attr_at(14, 7), kWhiteOnGrey);
 
   // Esc back to row 1, then Esc there: the concept prompt, nothing written.
   auto out = run(kToFilete + "{Enter}9{Enter}{Esc}{Esc}{Esc}|{Esc}{Esc}");
@@ -474,7 +470,7 @@ TEST_F(CapvtaTest, QuantitiesAreBoundedToWhatTheCellShowsInPlainDecimalForm) {
       continue;
     }
     EXPECT_EQ(cell(1), c.cell);
-    EXPECT_EQ(st.attr_at(12, 7), kValue);
+    EXPECT_EQ(st.attr_at(12, 7), kWhiteOnGrey);
 
     // One centre: stored at once, then offered again as plain text that fits the field and
     // reads back as the stored value.
@@ -537,7 +533,7 @@ TEST_F(CapvtaTest, TheConceptPromptRefusesBadCodesAndEmptySlots) {
   // After the key the prompt offers the refused text again.
   ASSERT_TRUE(run("{Enter}{Enter}6030002x").script_exhausted);
   EXPECT_EQ(st.text_at(8, 12, 7), "6030002");
-  EXPECT_EQ(st.attr_at(8, 12), kEditing);
+  EXPECT_EQ(st.attr_at(8, 12), kWhiteOnBlue);
 }
 
 TEST_F(CapvtaTest, F8PicksAConceptFromTheLookupWindow) {
@@ -546,12 +542,12 @@ TEST_F(CapvtaTest, F8PicksAConceptFromTheLookupWindow) {
   EXPECT_EQ(st.text_at(8, 12, 7), "6020002");
   EXPECT_EQ(st.text_at(8, 22, 8), "REFRESCO");
   EXPECT_EQ(st.text_at(12, 26, 5), "00456");
-  EXPECT_EQ(st.attr_at(12, 7), kEditing);
+  EXPECT_EQ(st.attr_at(12, 7), kWhiteOnBlue);
 
   // A cancelled lookup offers the text typed before F8 again.
   ASSERT_TRUE(run("{Enter}{Enter}602{F8}{Esc}").script_exhausted);
   EXPECT_EQ(st.text_at(8, 12, 7), "602    ");
-  EXPECT_EQ(st.attr_at(8, 12), kEditing);
+  EXPECT_EQ(st.attr_at(8, 12), kWhiteOnBlue);
   EXPECT_EQ(st.text_at(8, 22, 10), std::string(10, ' '));  // the window's screen is gone
   ASSERT_TRUE(run("{Enter}{Enter}602{F8}{Enter}{End}").script_exhausted);
   EXPECT_EQ(st.text_at(8, 12, 7), "602    ");

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -24,273 +23,37 @@
 #include "common/records_quantify.hpp"
 #include "plat/numfmt.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/attributes.hpp"
+#include "tests/support/bytes.hpp"
+#include "tests/support/hosted_programs.hpp"
+#include "tests/support/quantify_installs.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
 namespace fs = std::filesystem;
-using Rec = std::vector<uint8_t>;
 using testsupport::read_file;
+using testsupport::Rec;
 
 namespace {
 
-constexpr uint8_t kStatus = 0xF0;     // 16 on 15
-constexpr uint8_t kKeyCell = 0x1F;    // 15 on 1
-constexpr uint8_t kBoxBright = 0x7F;  // 15 on 7
-constexpr uint8_t kBoxDark = 0x70;    // 0 on 7
-constexpr uint8_t kRedOnGrey = 0x74;  // 4 on 7
-
-// ---------------------------------------------------------------------------------------------
-// A small installation written byte by byte through the record views.
-//
-// Dimensions: raw material 2 groups of 5 (records 1-10), labour 1 of 3 (11-13), equipment 1 of
-// 3 (14-16); type-4, type-5 and concepts 1 group of 5 each.
-//
-// Ingredients (record: code, description, purchase/analysis unit, factor, analysis cost):
-//   1 1010001 CARNES (group title)     2 1010002 RES KG/GR 1000 0.5
-//   3 1010003 CEBOLLA KG/GR 1000 0.25  4 empty slot
-//   5 1010005 SALSA "BRAVA" LT/ML 0 (taken as 1) 0.125
-//   6 1020001 VERDURAS (title)         7 1020002 LECHUGA PZA/PZA 1 3
-//  11 2010001 MANO DE OBRA (title)    12 2010002 COCINERO HR/MIN 60 1.5
-//  14 3010001 EQUIPO (title)          15 3010002 ESTUFA HR/MIN 60 0.5
-// Type 4:  2 4010002 SALSA: 1010003 x .5, 1010005 x 2, 1010004 x 1 (empty slot), 6010002 x 1
-//          (no ingredient), a blank line, then 1020002 x 9 (behind the end, never read)
-//          3 4010003: empty slot
-// Type 5:  2 5010002 GUARNICION: 4010002 x 3, 1020002 x .25, 4010003 x 1 (empty), 5010002 x 1
-//          (a type-5 line in a type-5: no ingredient)
-// Concepts: 1 6010001 PLATOS (title, no lines)
-//          2 6010002 PLATO: section 1 1010002 x 2 waste 10, 4010002 x 1.5 waste 5,
-//            5010002 x 2, 1990002 x 1 (group 99: outside the dimensions), 1010004 x 1 (empty);
-//            section 2 2010002 x .5; section 3 3010002 x .25
-//          3 6010003 ENSALADA: section 1 begins with a blank line (1020002 x 1 behind it);
-//            section 2 2010002 x .1
-//          4 empty slot (its centre sales are never read)
-//          5 6010005 PRUEBA: section 1 1010003 x 4, 1010005 x 7; section 3 3010002 x .5
-constexpr int kIngredients = 16;
-
-struct MiniOptions {
-  std::string company_name = "COCINA DE PRUEBA";
-  std::string password = "     ";  // record 244 of PSWACC.KMN
-  std::string last_sales_date = "990506";
-  uint8_t report_unit = '0';
-  uint8_t include_waste = '1';
-  // concept record -> nine quantities sold
-  std::map<int, std::array<double, 9>> sales = {
-      {2, {0, 3, 0, 0, 0, 0, -1, 0, 0}}, {3, {0, 0, 0, 0, 0, 0, 0, 0, 4}}, {4, {100, 0, 0, 0, 0, 0, 0, 0, 0}}};
-};
-
-void put_record(const fs::path& file, int len, int recno, const Rec& r) {
-  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-  if (!f) {
-    std::ofstream(file, std::ios::binary).close();
-    f.open(file, std::ios::in | std::ios::out | std::ios::binary);
-  }
-  f.seekp(std::streamoff(len) * (recno - 1));
-  f.write(reinterpret_cast<const char*>(r.data()), std::streamsize(r.size()));
-}
-
-Rec record_of(const fs::path& file, int len, int recno) {
-  std::string all = read_file(file);
-  Rec r(size_t(len), 0);
-  const size_t at = size_t(len) * size_t(recno - 1);
-  for (size_t i = 0; i < size_t(len) && at + i < all.size(); ++i) r[i] = uint8_t(all[at + i]);
-  return r;
-}
-
-common::CodeDimensions mini_dims() {
-  common::CodeDimensions d;
-  d.raw_material_groups = 2;
-  d.raw_material_per_group = 5;
-  d.labour_groups = 1;
-  d.labour_per_group = 3;
-  d.equipment_groups = 1;
-  d.equipment_per_group = 3;
-  d.type4_groups = d.type5_groups = d.concept_groups = 1;
-  d.type4_per_group = d.type5_per_group = d.concept_per_group = 5;
-  return d;
-}
-
-// The consumption records before the run: current slots hold an old run's 99s, the month of
-// the last sales date 10 x warehouse, every other byte a pattern, so that any change shows.
-Rec old_consumption(int recno) {
-  Rec r(936);
-  for (size_t i = 0; i < r.size(); ++i) r[i] = uint8_t(recno * 13 + i * 7);
-  common::LciRecord v{r};
-  for (int k = 1; k <= 9; ++k) {
-    v.set_warehouse_consumption(k, 99);
-    v.set_monthly_consumption(k, 5, 10.0 * k);
-  }
-  return r;
-}
-
-// An ingredient record of a test installation; none is an empty slot.
-struct FixtureIngredient {
-  const char *code, *description, *purchase, *analysis;
-  double factor, cost;
-};
-
-void put_ingredient(const fs::path& dir, int n, const FixtureIngredient* i) {
-  Rec r(123, ' ');
-  common::IngredientRecord v{r};
-  v.set_slot_status(common::kEmptySlot);
-  if (i) {
-    v.set_slot_status(0);
-    v.set_key_code(i->code);
-    v.set_description(i->description);
-    v.set_purchase_unit(i->purchase);
-    v.set_analysis_unit(i->analysis);
-    v.set_conversion_factor(i->factor);
-    v.set_analysis_unit_cost(i->cost);
-  }
-  put_record(dir / "INS001.DAT", 123, n, r);
-}
-
-// A sub-recipe record: no code is an empty slot; a line whose code begins with a blank is left
-// as blanks (the end of the list).
-using ComponentLines = std::vector<std::pair<const char*, float>>;
-void put_subrecipe(const fs::path& dir, const char* file, int n, const char* code, const ComponentLines& lines) {
-  Rec r(270, ' ');
-  common::SubRecipeRecord v{r};
-  if (!code) {
-    v.set_slot_status(common::kEmptySlot);
-  } else {
-    v.set_slot_status(0);
-    v.set_key_code(code);
-    int l = 1;
-    for (auto& [c, q] : lines) {
-      if (c[0] != ' ') v.set_component_lines(l, c, q);
-      ++l;
-    }
-  }
-  put_record(dir / file, 270, n, r);
-}
-
-// VORENA.KMN naming the six data files of the test installations.
-void write_data_file_list(const fs::path& dir) {
-  Rec r(72, ' ');
-  common::DataFileListRecord v{r};
-  v.set_ingredient_file_name("C:INS001.DAT");
-  v.set_type4_file_name("C:SR4001.DAT");
-  v.set_concept_file_name("C:CON001.DAT");
-  v.set_fifth_file_name("C:QUI001.DAT");
-  v.set_parameters_file_name("C:PAR001.DAT");
-  v.set_type5_file_name("C:SR5001.DAT");
-  put_record(dir / "VORENA.KMN", 72, 1, r);
-}
-
-void write_mini_install(const fs::path& dir, const MiniOptions& o = {}) {
-  fs::create_directories(dir);
-  write_data_file_list(dir);
-  for (int n = 1; n <= 249; ++n) {
-    Rec r(43, ' ');
-    if (n == 244) common::AccessPasswordRecord{r}.set_access_password(o.password);
-    put_record(dir / "PSWACC.KMN", 43, n, r);
-  }
-  {
-    Rec r(512, ' ');
-    common::ControlRecord v{r};
-    v.set_company_name(o.company_name);
-    v.set_dimensions(mini_dims());
-    v.set_last_sales_date(o.last_sales_date);
-    v.set_report_unit(o.report_unit);
-    v.set_include_waste(o.include_waste);
-    put_record(dir / "PAR001.DAT", 512, 1, r);
-  }
-  struct Ing {
-    int recno;
-    FixtureIngredient ingredient;
-  };
-  const std::vector<Ing> ings = {
-      {1, "1010001", "CARNES", "", "", 0, 0},
-      {2, "1010002", "RES", "KG", "GR", 1000, 0.5},
-      {3, "1010003", "CEBOLLA", "KG", "GR", 1000, 0.25},
-      {5, "1010005", "SALSA \"BRAVA\"", "LT", "ML", 0, 0.125},
-      {6, "1020001", "VERDURAS", "", "", 0, 0},
-      {7, "1020002", "LECHUGA", "PZA", "PZA", 1, 3},
-      {11, "2010001", "MANO DE OBRA", "", "", 0, 0},
-      {12, "2010002", "COCINERO", "HR", "MIN", 60, 1.5},
-      {14, "3010001", "EQUIPO", "", "", 0, 0},
-      {15, "3010002", "ESTUFA", "HR", "MIN", 60, 0.5},
-  };
-  for (int n = 1; n <= kIngredients; ++n) {
-    const FixtureIngredient* found = nullptr;
-    for (const Ing& i : ings)
-      if (i.recno == n) found = &i.ingredient;
-    put_ingredient(dir, n, found);
-  }
-  for (int n = 1; n <= 5; ++n) {
-    if (n == 2)
-      put_subrecipe(dir, "SR4001.DAT", n, "4010002",
-                    {{"1010003", .5f}, {"1010005", 2}, {"1010004", 1}, {"6010002", 1}, {" ", 0}, {"1020002", 9}});
-    else
-      put_subrecipe(dir, "SR4001.DAT", n, nullptr, {});
-    if (n == 2)
-      put_subrecipe(dir, "SR5001.DAT", n, "5010002",
-                    {{"4010002", 3}, {"1020002", .25f}, {"4010003", 1}, {"5010002", 1}});
-    else
-      put_subrecipe(dir, "SR5001.DAT", n, nullptr, {});
-  }
-  for (int n = 1; n <= 5; ++n) {
-    Rec r(673, ' ');
-    common::ConceptRecord v{r};
-    v.set_slot_status(0);
-    switch (n) {
-      case 1:
-        v.set_key_code("6010001");
-        v.set_description_line(1, "PLATOS");
-        break;
-      case 2:
-        v.set_key_code("6010002");
-        v.set_raw_material_lines(1, "1010002", 2);
-        v.set_waste_pcts(1, 10);
-        v.set_raw_material_lines(2, "4010002", 1.5f);
-        v.set_waste_pcts(2, 5);
-        v.set_raw_material_lines(3, "5010002", 2);
-        v.set_raw_material_lines(4, "1990002", 1);
-        v.set_waste_pcts(4, 50);
-        v.set_raw_material_lines(5, "1010004", 1);
-        v.set_labour_lines(1, "2010002", .5f);
-        v.set_equipment_lines(1, "3010002", .25f);
-        for (int l = 6; l <= 10; ++l) v.set_waste_pcts(l, 0);
-        for (int l : {3, 5}) v.set_waste_pcts(l, 0);
-        break;
-      case 3:
-        v.set_key_code("6010003");
-        v.set_raw_material_lines(2, "1020002", 1);
-        v.set_labour_lines(1, "2010002", .1f);
-        break;
-      case 4:
-        v.set_slot_status(common::kEmptySlot);
-        v.set_raw_material_lines(1, "1010002", 1);
-        break;
-      case 5:
-        v.set_key_code("6010005");
-        v.set_raw_material_lines(1, "1010003", 4);
-        v.set_raw_material_lines(2, "1010005", 7);
-        v.set_equipment_lines(1, "3010002", .5f);
-        for (int l = 1; l <= 10; ++l) v.set_waste_pcts(l, 0);
-        break;
-    }
-    put_record(dir / "CON001.DAT", 673, n, r);
-  }
-  std::ofstream(dir / "QUI001.DAT", std::ios::binary).close();
-  for (int n = 1; n <= 5; ++n) {
-    Rec r(941, ' ');  // quantities never written: blanks
-    common::LccRecord v{r};
-    v.set_plu("0000" + std::to_string(n));
-    auto it = o.sales.find(n);
-    if (it != o.sales.end())
-      for (int k = 1; k <= 9; ++k) v.set_centre_quantities(k, it->second[size_t(k - 1)]);
-    put_record(dir / "LCC001.DAT", 941, n, r);
-  }
-  for (int n = 1; n <= kIngredients; ++n) put_record(dir / "LCI001.DAT", 936, n, old_consumption(n));
-}
+using namespace testsupport::attr;
+using testsupport::HandOptions;
+using testsupport::MiniOptions;
+using testsupport::kHandIngredients;
+using testsupport::kIngredients;
+using testsupport::hand_old_consumption;
+using testsupport::old_consumption;
+using testsupport::put_record;
+using testsupport::record_of;
+using testsupport::write_hand_install;
+using testsupport::write_mini_install;
 
 // A station with CUAINS and the programs outside the system.
 struct CuainsStation {
   testsupport::TempDir dir;
   plat::testing::Station st{dir.path()};
   explicit CuainsStation(cuains::RunOptions options = {}) {
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
     st.add_program("CUAINS", [options](plat::Runtime& rt) { cuains::run(rt, options); });
   }
   fs::path data(const std::string& name) const { return st.data_dir() / name; }
@@ -431,22 +194,22 @@ TEST(CuainsScreen, WarningBoxAndConfirmation) {
   auto out = r.st.run("CUAINS");
   ASSERT_FALSE(out.script_exhausted);
   EXPECT_EQ(r.st.text_at(9, 10, 2), "\xDA\xC4");
-  EXPECT_EQ(r.st.attr_at(9, 10), kBoxBright);
+  EXPECT_EQ(r.st.attr_at(9, 10), kWhiteOnGrey);
   EXPECT_EQ(r.st.text_at(10, 15, 44), " CUIDADO!!!... ESTE PROCESO ES MUY DELICADO ");
-  EXPECT_EQ(r.st.attr_at(10, 15), kStatus);
+  EXPECT_EQ(r.st.attr_at(10, 15), kBlackOnWhite);
   EXPECT_EQ(r.st.text_at(11, 10, 56), "\xB3 El sistema cuantificar\xA0 todos los insumos requeridos \xB3");
-  EXPECT_EQ(r.st.attr_at(11, 10), kBoxBright);
+  EXPECT_EQ(r.st.attr_at(11, 10), kWhiteOnGrey);
   EXPECT_EQ(r.st.text_at(14, 12, 50), "!!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!");
   EXPECT_EQ(r.st.attr_at(14, 12), kRedOnGrey);
-  EXPECT_EQ(r.st.attr_at(12, 65), kBoxDark);
+  EXPECT_EQ(r.st.attr_at(12, 65), kBlackOnGrey);
   EXPECT_EQ(r.st.text_at(16, 11, 55), std::string(54, '\xC4') + "\xD9");
-  EXPECT_EQ(r.st.attr_at(16, 11), kBoxDark);
-  EXPECT_EQ(r.st.attr_at(16, 10), kBoxBright);
+  EXPECT_EQ(r.st.attr_at(16, 11), kBlackOnGrey);
+  EXPECT_EQ(r.st.attr_at(16, 10), kWhiteOnGrey);
   EXPECT_EQ(r.st.text_at(3, 3, 19), "Cuantificar insumos");
   // The cancel ends through the tail: message, key cell right behind it.
   EXPECT_EQ(r.st.text_at(23, 1, 23), " Proceso cancelado...  ");
-  EXPECT_EQ(r.st.attr_at(23, 2), kStatus);
-  EXPECT_EQ(r.st.attr_at(23, 23), kKeyCell);
+  EXPECT_EQ(r.st.attr_at(23, 2), kBlackOnWhite);
+  EXPECT_EQ(r.st.attr_at(23, 23), kWhiteOnBlue);
   EXPECT_EQ(r.st.count_events("beep"), 2);  // "Invalido..." and the end
   // Nothing was written: no export, no printing, the consumption as it was.
   EXPECT_FALSE(fs::exists(r.data("CUA001.CSV")));
@@ -494,8 +257,8 @@ TEST(CuainsScreen, InvalidLastSalesDateStopsBeforeAnythingIsWritten) {
     EXPECT_EQ(r.st.printed(), "*** LA ULTIMA FECHA " + date + ", DE VENTA ES INCORRECTA\r\n");
     const std::string reason = "LA ULTIMA FECHA " + date + ", DE VENTA ES INCORRECTA";
     EXPECT_EQ(r.st.text_at(23, 2, int(reason.size())), reason);
-    EXPECT_EQ(r.st.attr_at(23, 2), kStatus);
-    EXPECT_EQ(r.st.attr_at(23, 2 + int(reason.size())), kKeyCell);
+    EXPECT_EQ(r.st.attr_at(23, 2), kBlackOnWhite);
+    EXPECT_EQ(r.st.attr_at(23, 2 + int(reason.size())), kWhiteOnBlue);
     EXPECT_EQ(r.st.row(23).find("Fin de proceso"), std::string::npos);
     EXPECT_TRUE(r.st.key_source().exhausted());  // the key after the message was read
     EXPECT_FALSE(fs::exists(r.data("CUA001.CSV")));
@@ -510,7 +273,7 @@ TEST(CuainsScreen, CompletedRunEndsWithFinDeProceso) {
   auto out = r.st.run("CUAINS");
   ASSERT_FALSE(out.script_exhausted);
   EXPECT_EQ(r.st.text_at(23, 1, 23), " Fin de proceso...     ");
-  EXPECT_EQ(r.st.attr_at(23, 23), kKeyCell);
+  EXPECT_EQ(r.st.attr_at(23, 23), kWhiteOnBlue);
   // The report's progress stood on the status line, not in the box (erased at the end).
   EXPECT_EQ(r.st.text_at(19, 53, 26), std::string(26, ' '));
   const auto& ev = r.st.events();
@@ -787,13 +550,7 @@ TEST(CuainsCache, SameBytesAsRecordAtATime) {
 // ---------------------------------------------------------------------------------------------
 // The record layouts of the files beside the catalogues, against hand-built bytes.
 
-std::string le64(double v) {
-  uint64_t u;
-  std::memcpy(&u, &v, 8);
-  std::string s;
-  for (int i = 0; i < 8; ++i) s += char(uint8_t(u >> (8 * i)));
-  return s;
-}
+using testsupport::bytes::d8;
 
 TEST(CuainsRecords, ConsumptionRecordLayout) {
   Rec b(936, 0xAA);
@@ -803,12 +560,12 @@ TEST(CuainsRecords, ConsumptionRecordLayout) {
   v.set_monthly_consumption(2, 12, -2.25);
   Rec want(936, 0xAA);
   std::fill(want.begin(), want.begin() + 72, 0);
-  const std::string w3 = le64(1.5), m212 = le64(-2.25);
+  const std::string w3 = d8(1.5), m212 = d8(-2.25);
   std::copy(w3.begin(), w3.end(), want.begin() + 16);          // bytes 17-24
   std::copy(m212.begin(), m212.end(), want.begin() + 256);     // 73 + 96 + 88 = byte 257
   EXPECT_EQ(b, want);
   // Reading: warehouse 9, month 1 at bytes 841-848; warehouse 1, month 12 at 161-168.
-  const std::string x = le64(7.75), y = le64(1e300);
+  const std::string x = d8(7.75), y = d8(1e300);
   std::copy(x.begin(), x.end(), b.begin() + 840);
   std::copy(y.begin(), y.end(), b.begin() + 160);
   EXPECT_EQ(v.monthly_consumption(9, 1), 7.75);
@@ -828,7 +585,7 @@ TEST(CuainsRecords, PluLocationAndTsaLayouts) {
   Rec vpl(936, 0x11);
   common::VplRecord v{vpl};
   v.set_location_quantities(9, 2.5);
-  EXPECT_EQ(std::string(vpl.begin() + 64, vpl.begin() + 72), le64(2.5));
+  EXPECT_EQ(std::string(vpl.begin() + 64, vpl.begin() + 72), d8(2.5));
   EXPECT_EQ(vpl[63], 0x11);
   EXPECT_EQ(vpl[72], 0x11);
   EXPECT_EQ(v.block(1).data(), vpl.data() + 72);
@@ -859,150 +616,12 @@ TEST(CuainsRecords, ExportRows) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
-// ---------------------------------------------------------------------------------------------
-// A second installation whose every expected value is worked out by hand below, one recipe
-// line of each kind: raw material with waste, a type-4 sub-recipe through a raw-material line
-// with waste, labour, equipment, and a type-5 sub-recipe (holding a type-4 one and an
-// ingredient) through a raw-material line with waste.
-//
-// Dimensions: raw material 1 group of 4 (records 1-4), labour 1 of 2 (5-6), equipment 1 of 2
-// (7-8); type-4, type-5 1 group of 2; concepts 1 group of 4.
-//   ingredients   1 1010001 MATERIA PRIMA (title)   2 1010002 HARINA  KG/GR  1000  .25
-//                 3 1010003 ACEITE LT/ML 0 (= 1) .5 4 1010004 SAL     KG/GR   500  .125
-//                 5 2010001 MANO DE OBRA (title)    6 2010002 PANADERO HR/MIN  60  2
-//                 7 3010001 EQUIPO (title)          8 3010002 HORNO    HR/MIN  60  1
-//   type 4        2 4010002 MASA: HARINA x .5, SAL x .25
-//   type 5        2 5010002 RELLENO: MASA x 3, ACEITE x .125
-//   concepts      1 6010001 PANES (title, sold 5 in centre 5: no lines, adds nothing)
-//                 2 6010002 PAN CASERO: section 1 HARINA x 2 waste 10, MASA x 2 waste 50;
-//                   section 2 PANADERO x .5; section 3 HORNO x .25. Sold 2 in centre 1 and 3
-//                   in centre 4.
-//                 3 6010003 BOLLO: section 1 RELLENO x 2 waste 100. Sold 4 in centre 9.
-//                 4 6010004 SERVICIO: section 2 PANADERO x 1 (sold only where a test says)
-//
-// Per unit sold (include_waste "1"):
-//   PAN CASERO  HARINA 110 x 2 / 100 = 2.2, as a 4-byte real 2.2000000476837158203125
-//               MASA 2 x .5 = 1 and 2 x .25 = .5, with waste 50: HARINA 1.5, SAL .75
-//               PANADERO .5 (the 10 of raw-material line 1 does not apply), HORNO .25
-//   BOLLO       RELLENO 2 x 3 = 6 of MASA: HARINA 6 x .5 = 3, SAL 6 x .25 = 1.5; ACEITE
-//               2 x .125 = .25; waste 100 doubles all three: HARINA 6, SAL 3, ACEITE .5
-// Current consumption (warehouse k = centre k):
-//   HARINA    w1 2.2000000476837158203125 x 2 + 1.5 x 2 = 7.400000095367431640625
-//             w4 2.2000000476837158203125 x 3 + 1.5 x 3 = 11.1000001430511474609375
-//             w9 6 x 4 = 24
-//   ACEITE    w9 .5 x 4 = 2
-//   SAL       w1 .75 x 2 = 1.5    w4 .75 x 3 = 2.25    w9 3 x 4 = 12
-//   PANADERO  w1 .5 x 2 = 1       w4 .5 x 3 = 1.5
-//   HORNO     w1 .25 x 2 = .5     w4 .25 x 3 = .75
-// The month of the last sales date (May) held 100 in every warehouse before the run.
-
-struct HandOptions {
-  uint8_t report_unit = '0';
-  uint8_t include_waste = '1';
-  std::string last_sales_date = "990506";
-  std::map<int, std::array<double, 9>> sales = {
-      {1, {0, 0, 0, 0, 5, 0, 0, 0, 0}}, {2, {2, 0, 0, 3, 0, 0, 0, 0, 0}}, {3, {0, 0, 0, 0, 0, 0, 0, 0, 4}}};
-  // The dimensions of raw material, labour and equipment; 0 groups leave the type out.
-  int raw_groups = 1, labour_groups = 1, equipment_groups = 1, concept_groups = 1;
-  // BOLLO's line (RELLENO x quantity, waste), RELLENO's MASA line and MASA's HARINA line.
-  float bollo_quantity = 2, bollo_waste = 100, relleno_masa = 3, masa_harina = .5f;
-};
-
-constexpr int kHandIngredients = 8;
-
-// The consumption record before the run: a byte pattern, 99 in every current slot, 100 in
-// May of every warehouse.
-Rec hand_old_consumption(int recno) {
-  Rec r(936);
-  for (size_t i = 0; i < r.size(); ++i) r[i] = uint8_t(recno * 31 + i * 3);
-  for (int k = 0; k < 9; ++k) {
-    const std::string cur = le64(99), may = le64(100);
-    std::copy(cur.begin(), cur.end(), r.begin() + 8 * k);
-    std::copy(may.begin(), may.end(), r.begin() + 72 + 96 * k + 32);  // month 5: bytes 33-40 of the block
-  }
-  return r;
-}
-
-void write_hand_install(const fs::path& dir, const HandOptions& o = {}) {
-  fs::create_directories(dir);
-  write_data_file_list(dir);
-  for (int n = 1; n <= 249; ++n) put_record(dir / "PSWACC.KMN", 43, n, Rec(43, ' '));
-  put_record(dir / "SISTEMA.KMN", 1, 1, Rec(1, '0'));
-  {
-    Rec r(512, ' ');
-    common::ControlRecord v{r};
-    v.set_company_name("PANADERIA LA ESPIGA");
-    common::CodeDimensions d;
-    d.raw_material_groups = int16_t(o.raw_groups);
-    d.raw_material_per_group = 4;
-    d.labour_groups = int16_t(o.labour_groups);
-    d.labour_per_group = 2;
-    d.equipment_groups = int16_t(o.equipment_groups);
-    d.equipment_per_group = 2;
-    d.type4_groups = d.type5_groups = 1;
-    d.type4_per_group = d.type5_per_group = 2;
-    d.concept_groups = int16_t(o.concept_groups);
-    d.concept_per_group = 4;
-    v.set_dimensions(d);
-    v.set_last_sales_date(o.last_sales_date);
-    v.set_report_unit(o.report_unit);
-    v.set_include_waste(o.include_waste);
-    put_record(dir / "PAR001.DAT", 512, 1, r);
-  }
-  const FixtureIngredient ings[kHandIngredients] = {
-      {"1010001", "MATERIA PRIMA", "", "", 0, 0}, {"1010002", "HARINA", "KG", "GR", 1000, .25},
-      {"1010003", "ACEITE", "LT", "ML", 0, .5},   {"1010004", "SAL", "KG", "GR", 500, .125},
-      {"2010001", "MANO DE OBRA", "", "", 0, 0},  {"2010002", "PANADERO", "HR", "MIN", 60, 2},
-      {"3010001", "EQUIPO", "", "", 0, 0},        {"3010002", "HORNO", "HR", "MIN", 60, 1},
-  };
-  for (int n = 1; n <= kHandIngredients; ++n) put_ingredient(dir, n, &ings[n - 1]);
-  put_subrecipe(dir, "SR4001.DAT", 1, nullptr, {});
-  put_subrecipe(dir, "SR4001.DAT", 2, "4010002", {{"1010002", o.masa_harina}, {"1010004", .25f}});
-  put_subrecipe(dir, "SR5001.DAT", 1, nullptr, {});
-  put_subrecipe(dir, "SR5001.DAT", 2, "5010002", {{"4010002", o.relleno_masa}, {"1010003", .125f}});
-  for (int n = 1; n <= 4; ++n) {
-    Rec r(673, ' ');
-    common::ConceptRecord v{r};
-    v.set_slot_status(0);
-    if (n == 1) v.set_key_code("6010001");
-    if (n == 2) {
-      v.set_key_code("6010002");
-      v.set_raw_material_lines(1, "1010002", 2);
-      v.set_waste_pcts(1, 10);
-      v.set_raw_material_lines(2, "4010002", 2);
-      v.set_waste_pcts(2, 50);
-      v.set_labour_lines(1, "2010002", .5f);
-      v.set_equipment_lines(1, "3010002", .25f);
-    }
-    if (n == 3) {
-      v.set_key_code("6010003");
-      v.set_raw_material_lines(1, "5010002", o.bollo_quantity);
-      v.set_waste_pcts(1, o.bollo_waste);
-    }
-    if (n == 4) {
-      v.set_key_code("6010004");
-      v.set_labour_lines(1, "2010002", 1);
-    }
-    put_record(dir / "CON001.DAT", 673, n, r);
-  }
-  std::ofstream(dir / "QUI001.DAT", std::ios::binary).close();
-  for (int n = 1; n <= 4; ++n) {
-    Rec r(941, ' ');
-    common::LccRecord v{r};
-    auto it = o.sales.find(n);
-    if (it != o.sales.end())
-      for (int k = 1; k <= 9; ++k) v.set_centre_quantities(k, it->second[size_t(k - 1)]);
-    put_record(dir / "LCC001.DAT", 941, n, r);
-  }
-  for (int n = 1; n <= kHandIngredients; ++n) put_record(dir / "LCI001.DAT", 936, n, hand_old_consumption(n));
-}
-
 // The record after the run, by hand: bytes 1-72 the current consumption of each warehouse
 // (nine 8-byte reals), May of warehouse k at bytes 73 + 96(k - 1) + 32; all else as before.
 Rec hand_consumption(int recno, const std::array<double, 9>& current, const std::array<double, 9>& may) {
   Rec r = hand_old_consumption(recno);
   for (size_t k = 0; k < 9; ++k) {
-    const std::string c = le64(current[k]), m = le64(may[k]);
+    const std::string c = d8(current[k]), m = d8(may[k]);
     std::copy(c.begin(), c.end(), r.begin() + long(8 * k));
     std::copy(m.begin(), m.end(), r.begin() + long(72 + 96 * k + 32));
   }
@@ -1213,11 +832,11 @@ TEST(CuainsHandCalculation, EachProductStoredAsAFourByteRealInTurn) {
   r.st.keys("1|{Enter}");
   r.st.run("CUAINS");
   const Rec harina = r.lci(2), aceite = r.lci(3);
-  EXPECT_EQ(std::string(harina.begin() + 64, harina.begin() + 72), le64(0.089100010693073272705078125));
-  EXPECT_EQ(std::string(aceite.begin() + 64, aceite.begin() + 72), le64(0.04124999977648258209228515625));
+  EXPECT_EQ(std::string(harina.begin() + 64, harina.begin() + 72), d8(0.089100010693073272705078125));
+  EXPECT_EQ(std::string(aceite.begin() + 64, aceite.begin() + 72), d8(0.04124999977648258209228515625));
   // And the same added to May of warehouse 9.
   EXPECT_EQ(std::string(harina.begin() + 72 + 96 * 8 + 32, harina.begin() + 72 + 96 * 8 + 40),
-            le64(100.089100010693073272705078125));
+            d8(100.089100010693073272705078125));
 }
 
 TEST(CuainsHandCalculation, RoundingToTenThousandthsCutsExactHalves) {
@@ -1376,7 +995,7 @@ TEST(CuainsHandCalculation, EmptyCataloguesAndFirstPageTitle) {
       Rec want = hand_old_consumption(n);
       if (c.raw_groups != 0) std::fill(want.begin(), want.begin() + 72, 0);  // reset
       if (c.first_title && n == 6) {
-        const std::string cur = le64(7), may = le64(107);
+        const std::string cur = d8(7), may = d8(107);
         std::copy(cur.begin(), cur.end(), want.begin() + 16);
         std::copy(may.begin(), may.end(), want.begin() + 72 + 96 * 2 + 32);
       }

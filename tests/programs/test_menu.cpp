@@ -17,7 +17,10 @@
 #include "menu/menu_builds.hpp"
 #include "menu/menu_kit.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/attributes.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hosted_programs.hpp"
+#include "tests/support/screen_matchers.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -29,7 +32,7 @@ using plat::testing::WatchingKeys;
 
 namespace {
 
-constexpr uint8_t kWhiteOnGrey = 0x7F, kBlackOnGrey = 0x70, kWhiteOnBlue = 0x1F, kGreyOnGrey = 0x77;
+using namespace testsupport::attr;
 
 uint8_t attr(const plat::VideoPage& p, int row, int col) { return p.at(row, col).attr; }
 
@@ -41,7 +44,14 @@ std::vector<int> lit_rows(const plat::VideoPage& p, int first_row, int count, in
   return rows;
 }
 
-const Strings kWorkingPrograms = {"INICDC", "CAPVTA", "CUAINS", "VTACDC", "CONALM", "FORCAP", "REGKDX", "PARAMS"};
+// The working programs the menu starts: those with an access password of their own.
+Strings working_programs() {
+  Strings r;
+  for (const auto& p : common::kPrograms)
+    if (p.password_record != 0 && p.password_record != common::pswrec::kMenu) r.emplace_back(p.name);
+  return r;
+}
+const Strings kWorkingPrograms = working_programs();
 
 std::string folder(const std::string& p) { return "\\PORTAL2\\" + p; }
 const std::string kAvisok = "\\VRNKMN2\\AVISOK";
@@ -49,7 +59,7 @@ const std::string kAvisok = "\\VRNKMN2\\AVISOK";
 class MenuTest : public ::testing::Test {
  protected:
   MenuTest() {
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
     st.add_program(folder("MENUPR"), [](plat::Runtime& rt) { menu::run(rt, menu::menupr_build()); });
     st.add_program(folder("MENUPR2"), [](plat::Runtime& rt) { menu::run(rt, menu::menupr2_build()); });
     st.add_program(folder("MENUPR4"), [](plat::Runtime& rt) { menu::run(rt, menu::menupr4_build()); });
@@ -123,7 +133,7 @@ TEST_F(MenuTest, MainMenuScreenAsTheUserSeesIt) {
   EXPECT_EQ(text_at(p, 2, 3, 11), "07-May-1999");
 
   // The main menu's box from column 10 to 34, entry 1 lit, the entries padded to 23 columns.
-  EXPECT_EQ(text_at(p, 8, 10, 25), "\xDA" + std::string(23, '\xC4') + "\xBF");
+  EXPECT_EQ(text_at(p, 8, 10, 25), testsupport::box_top(23));
   EXPECT_EQ(attr(p, 8, 10), kWhiteOnGrey);
   EXPECT_EQ(text_at(p, 9, 11, 23), " 1) Iniciar CDC        ");
   EXPECT_EQ(attr(p, 9, 11), kWhiteOnBlue);
@@ -176,7 +186,7 @@ TEST_F(MenuTest, SubMenusDrawnOverTheMainMenu) {
   run_menu("4{Esc}5{Down}{Esc}{Esc}");
   ASSERT_EQ(watch.seen.size(), 6u);
   const auto& reports = watch.seen[1];
-  EXPECT_EQ(text_at(reports, 13, 31, 35), "\xDA" + std::string(33, '\xC4') + "\xBF");
+  EXPECT_EQ(text_at(reports, 13, 31, 35), testsupport::box_top(33));
   EXPECT_EQ(text_at(reports, 14, 32, 33), " 1) Ventas por centro de consumo ");
   EXPECT_EQ(attr(reports, 14, 32), kWhiteOnBlue);
   EXPECT_EQ(text_at(reports, 15, 32, 33), " 2) Consumos por almacen" + std::string(9, ' '));
@@ -251,7 +261,7 @@ TEST_F(MenuTest, EveryWayToStartAProgram) {
     SCOPED_TRACE(c.keys);
     testsupport::TempDir d;
     plat::testing::Station station(d.path());
-    station.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(station);
     station.add_program(folder("MENUPR"), [](plat::Runtime& rt) { menu::run(rt, menu::menupr_build()); });
     for (const auto& p : kWorkingPrograms) station.add_program(folder(p), [](plat::Runtime&) {});
     testsupport::write_fixture_install(station.data_dir());

@@ -15,7 +15,10 @@
 #include "platform/testing/station.hpp"
 #include "portal/portal.hpp"
 #include "portal/title_screens.hpp"
+#include "tests/support/attributes.hpp"
+#include "tests/support/bytes.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -28,7 +31,7 @@ using testsupport::open_files;
 
 namespace {
 
-constexpr uint8_t kWhiteOnGrey = 0x7F, kBlackOnGrey = 0x70, kWhiteOnBlue = 0x1F, kGreyOnGrey = 0x77;
+using namespace testsupport::attr;
 const std::string kMenu = "\\PORTAL2\\MENUPR";
 const std::string kBridge = "\\VRNKMN2\\PUENTE";
 const std::string kParametersFile = testsupport::fixture::kParametersFile;
@@ -93,7 +96,7 @@ class FilesAtWaits : public plat::KeySource {
   plat::testing::Station& st_;
 };
 
-std::string le16(int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+using testsupport::bytes::i2;
 
 // Where two records first differ, for a readable failure.
 std::string first_difference(const std::string& a, const std::string& b) {
@@ -105,7 +108,7 @@ std::string first_difference(const std::string& a, const std::string& b) {
 class PortalTest : public ::testing::Test {
  protected:
   PortalTest() {
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
     st.add_program("PORTAL", [](plat::Runtime& rt) { portal::run(rt); });
     // The menu's stand-in notes what the entry program left for it.
     st.add_program(kMenu, [this](plat::Runtime&) { flag_at_menu = flag(); });
@@ -155,12 +158,12 @@ TEST_F(PortalTest, SignOnWritesTheHandOffRecordByteForByte) {
 
   std::string want = old;
   auto put = [&](int pos, const std::string& v) { want.replace(size_t(pos - 1), v.size(), v); };
-  put(1, le16(1));
-  put(3, le16(8));
-  put(5, le16(0));
+  put(1, i2(1));
+  put(3, i2(8));
+  put(5, i2(0));
   put(7, "BAR LUNA");  // bytes 15-41 keep the old name's tail
   std::string dims;
-  for (int d : {2, 10, 1, 5, 1, 5, 1, 5, 2, 10, 1, 5}) dims += le16(d);
+  for (int d : {2, 10, 1, 5, 1, 5, 1, 5, 2, 10, 1, 5}) dims += i2(d);
   put(42, dims);
   put(66, "07May99");
   put(73, "ARINSRST.DATARPARRST.DATARSR4RST.DATARCONRST.DATARQUIRST.DATARSR5RST.DAT");
@@ -199,7 +202,7 @@ TEST_F(PortalTest, CompanyNameAndItsLength) {
     write_file(data("ARCKMN.KMN"), rec);
     run_portal("1234{Enter}");
     std::string got = hand_off();
-    EXPECT_EQ(got.substr(2, 2), le16(c.length));
+    EXPECT_EQ(got.substr(2, 2), i2(c.length));
     EXPECT_EQ(got.substr(6, 35), c.expected);
   }
 }
@@ -237,7 +240,7 @@ TEST_F(PortalTest, SystemPasswordTwoTries) {
     SCOPED_TRACE(c.keys);
     testsupport::TempDir d;
     plat::testing::Station s(d.path());
-    s.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(s);
     s.add_program("PORTAL", [](plat::Runtime& rt) { portal::run(rt); });
     s.add_program(kMenu, [](plat::Runtime&) {});
     testsupport::write_fixture_install(s.data_dir());

@@ -11,6 +11,7 @@
 #include "common/startup.hpp"
 #include "platform/testing/station.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -97,7 +98,7 @@ class ReportDialogTest : public ::testing::Test {
 
   void SetUp() override {
     testsupport::write_fixture_install(st.data_dir());
-    st.add_outside_stand_ins();
+    testsupport::add_outside_stand_ins(st);
     st.add_program("REPORT", [this](plat::Runtime& rt) { run_dialog<ProbeDialog>(rt, chosen); });
     st.add_program("FORM", [this](plat::Runtime& rt) { run_dialog<ThreeFieldDialog>(rt, chosen); });
     st.add_program("SKIP", [this](plat::Runtime& rt) { run_dialog<SkippingDialog>(rt, chosen); });

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "plat/cp437.hpp"
-#include "sample.hpp"
+#include "tools/sample/sample.hpp"
 
 namespace {
 

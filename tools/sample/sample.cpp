@@ -13,6 +13,7 @@
 #include "catalogue.hpp"
 #include "common/dates.hpp"
 #include "common/records_quantify.hpp"
+#include "outside/outside_programs.hpp"
 #include "plat/dos_paths.hpp"
 
 namespace sample {
@@ -41,34 +42,27 @@ constexpr std::string_view kCentreTitles[9] = {"RESTAURANTE", "BAR",       "TERR
 constexpr std::string_view kSelectionGroups[] = {"CARNES", "PESCADOS", "LACTEOS", "ABARROTES", "BEBIDAS",
                                                  "LIMPIEZA"};
 
-struct ProgramPassword {
-  int record;
-  std::string_view program;
-  std::string_view password;  // with --passwords
-};
 // With passwords set, each program's is the first five letters of its name: easy to look up
-// for whoever tries the installation, and different for every program.
-constexpr ProgramPassword kProgramPasswords[] = {
-    {common::pswrec::kMenu, "MENUPR", "MENUP"},   {common::pswrec::kInicdc, "INICDC", "INICD"},
-    {common::pswrec::kCapvta, "CAPVTA", "CAPVT"}, {common::pswrec::kCuains, "CUAINS", "CUAIN"},
-    {common::pswrec::kVtacdc, "VTACDC", "VTACD"}, {common::pswrec::kConalm, "CONALM", "CONAL"},
-    {common::pswrec::kForcap, "FORCAP", "FORCA"}, {common::pswrec::kRegkdx, "REGKDX", "REGKD"},
-    {common::pswrec::kParams, "PARAMS", "PARAM"},
-};
-constexpr int kPasswordRecords = common::pswrec::kParams;
+// for whoever tries the installation, and different for every program. The three menu builds
+// share the record of the first.
+constexpr std::string_view password_with_passwords(std::string_view program) { return program.substr(0, 5); }
 
 // The colour settings of the installation, copied on by the entry program and read by nobody:
 // foreground and background of the screen, labels, values, fields, status line, boxes.
 constexpr std::string_view kColourSettings = "0700000715071501161500070407150700000000";
 
-// Appends fixed-length records to a new file.
+// Appends fixed-length records to a new file. close() reports a failed write (a full disk shows
+// only when the last bytes go out); the destructor never throws: it only closes a writer that
+// an exception left open, whose file is incomplete anyway.
 class RecordWriter {
  public:
   RecordWriter(const fs::path& path, int length) : path_(path), buf_(size_t(length)) {
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (!out_) throw std::runtime_error("cannot write " + path.string());
   }
-  ~RecordWriter() { close(); }
+  ~RecordWriter() {
+    if (out_.is_open()) out_.close();
+  }
   RecordWriter(const RecordWriter&) = delete;
   RecordWriter& operator=(const RecordWriter&) = delete;
 
@@ -124,23 +118,28 @@ void write_data_file_list(const Names& names) {
   r.set_parameters_file_name(kParametersFile);
   r.set_type5_file_name(kType5File);
   w.write();
+  w.close();
 }
 
 void write_access_passwords(const Names& names, const Options& o, Summary& s) {
   RecordWriter w(names(common::kAccessPasswordsName), common::AccessPasswordRecord::kLength);
   const std::string none(5, ' ');
   std::map<int, std::string> set;
-  for (const auto& p : kProgramPasswords) {
-    set[p.record] = o.passwords ? std::string(p.password) : none;
-    s.access_passwords.push_back(AccessPassword{p.record, std::string(p.program), set[p.record]});
+  int last_record = 0;
+  for (const auto& p : common::kPrograms) {
+    if (p.password_record == 0 || set.count(p.password_record)) continue;
+    set[p.password_record] = o.passwords ? std::string(password_with_passwords(p.name)) : none;
+    s.access_passwords.push_back(AccessPassword{p.password_record, std::string(p.name), set[p.password_record]});
+    last_record = std::max(last_record, p.password_record);
   }
   // The other records belong to the suite's other modules; none of them asks a password here.
-  for (int rec = 1; rec <= kPasswordRecords; ++rec) {
+  for (int rec = 1; rec <= last_record; ++rec) {
     common::AccessPasswordRecord r(w.fresh());
     auto it = set.find(rec);
     r.set_access_password(it == set.end() ? none : it->second);
     w.write();
   }
+  w.close();
 }
 
 // The date of the day as the entry program keeps it: yymmdd, the day, the month's name, the year.
@@ -161,6 +160,7 @@ void write_small_control_files(const Names& names, const DayDate& today) {
     common::ColourRecord r(w.fresh());
     r.set_colour_settings(kColourSettings);
     w.write();
+    w.close();
   }
   {
     RecordWriter w(names(common::kInterfaceDateName), common::InterfaceDateRecord::kLength);
@@ -170,6 +170,7 @@ void write_small_control_files(const Names& names, const DayDate& today) {
     r.set_today_month_name(today.month_name);
     r.set_today_year(today.year);
     w.write();
+    w.close();
   }
   {
     // "0": the next start of the entry program signs on in full.
@@ -177,12 +178,14 @@ void write_small_control_files(const Names& names, const DayDate& today) {
     common::SystemStateRecord r(w.fresh());
     r.set_system_state('0');
     w.write();
+    w.close();
   }
   {
     // The flags shared with the inventory module: the whole record is the flag string.
     RecordWriter w(names(common::kProcessFlagsName), common::ProcessFlagsRecord::kLength);
     w.fresh('0');
     w.write();
+    w.close();
   }
 }
 
@@ -211,6 +214,7 @@ void write_control_record(const Names& names, const Catalogue& cat) {
   r.set_plu_iva_pct(15.0f);
   r.set_report_flags("1111000000");
   w.write();
+  w.close();
 }
 
 // The block of a code type in its file: record n holds the code whose slot is n.
@@ -254,6 +258,7 @@ void write_ingredients(const Names& names, const Catalogue& cat) {
     }
     w.write();
   }
+  w.close();
 }
 
 void write_subrecipes(const Names& names, std::string_view file, const std::vector<detail::SubRecipe>& list,
@@ -277,6 +282,7 @@ void write_subrecipes(const Names& names, std::string_view file, const std::vect
     }
     w.write();
   }
+  w.close();
 }
 
 // Random sales of the seed, the same for every run of it: 1 to 24 of each concept in each centre.
@@ -344,6 +350,8 @@ void write_concepts_and_sales(const Names& names, const Catalogue& cat, const Op
     concepts.write();
     lcc.write();
   }
+  lcc.close();
+  concepts.close();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -361,6 +369,7 @@ void write_titles(const Names& names, Summary& s) {
     }
     w.write();
   }
+  w.close();
 }
 
 // The group-names file as the suite's inventory module keeps it: the records before the twenty
@@ -380,6 +389,7 @@ void write_group_names(const Names& names, Summary& s) {
     }
     w.write();
   }
+  w.close();
 }
 
 // The consumption file at the start of a period: nothing consumed, this month or before.
@@ -393,6 +403,7 @@ void write_consumption(const Names& names, const Catalogue& cat) {
     }
     w.write();
   }
+  w.close();
 }
 
 // The location file, zeroed as the centre initialisation leaves it.
@@ -407,6 +418,7 @@ void write_locations(const Names& names, const Catalogue& cat) {
     }
     w.write();
   }
+  w.close();
 }
 
 // The PLU file: record k holds the concept of PLU k.
@@ -419,6 +431,7 @@ void write_plus(const Names& names, const Catalogue& cat) {
     r.set_key_code(c.code);
     w.write();
   }
+  w.close();
 }
 
 // A file that the programs open with its layout but whose records no program of the system
@@ -459,6 +472,7 @@ void write_hand_off(const Names& names, const Catalogue& cat, const DayDate& tod
   r.set_today_date(today.date);
   r.set_filler(std::string(30, ' '));
   w.write();
+  w.close();
 }
 
 void count(const Catalogue& cat, Summary& s) {
@@ -595,42 +609,33 @@ Summary write_installation(const fs::path& root, const Options& options) {
 }
 
 ProgramsInstalled install_programs(const fs::path& root, const fs::path& bin_dir) {
-  struct Place {
-    std::string_view folder, name;
-  };
-  static constexpr std::string_view kPrograms[] = {"PORTAL", "MENUPR", "MENUPR2", "MENUPR4", "INICDC",
-                                                   "CAPVTA", "CUAINS", "VTACDC",  "CONALM",  "FORCAP",
-                                                   "REGKDX", "PARAMS", "AVIBAK"};
-  static constexpr Place kOutside[] = {
-      {"ZIVEDI2", "KARINV"}, {"VRNKMN2", "PUENTE"}, {"VRNKMN2", "AVISOK"}, {"VRNKMN2", "QUIRN2"}, {"VRNKMN2", "QUIRN4"}};
-
   ProgramsInstalled r;
-  for (auto f : {"PORTAL2", "VRNKMN2", "ZIVEDI2"}) fs::create_directories(root / f);
   std::error_code ec;
-  for (auto p : kPrograms) {
-    fs::path from = bin_dir / p;
-    std::string dos = "\\PORTAL2\\" + std::string(p);
+  for (const auto& p : common::kPrograms) {
+    fs::path from = bin_dir / p.name;
+    std::string dos(p.dos_name);
+    const fs::path folder = root / p.folder.substr(1);
+    fs::create_directories(folder);
     if (!fs::is_regular_file(from, ec)) {
       r.missing.push_back(dos);
       continue;
     }
-    replace_file(from, root / "PORTAL2" / p, false);
+    replace_file(from, folder / p.name, false);
     r.installed.push_back(dos);
   }
-  fs::path outside = bin_dir / "OUTSIDE";
+  const fs::path stand_in = bin_dir / "OUTSIDE";
   fs::path first;
-  for (const auto& o : kOutside) {
-    std::string dos = o.folder == "VRNKMN2" && (o.name == "QUIRN2" || o.name == "QUIRN4")
-                          ? std::string(o.name)
-                          : "\\" + std::string(o.folder) + "\\" + std::string(o.name);
-    if (!fs::is_regular_file(outside, ec)) {
+  for (const auto& o : outside::kOutsidePrograms) {
+    std::string dos(o.started_as);
+    fs::create_directories(root / o.folder);
+    if (!fs::is_regular_file(stand_in, ec)) {
       r.missing.push_back(dos);
       continue;
     }
     fs::path to = root / o.folder / o.name;
     // One copy of the stand-in, the other names linked to it.
     if (first.empty()) {
-      replace_file(outside, to, false);
+      replace_file(stand_in, to, false);
       first = to;
     } else {
       replace_file(first, to, true);

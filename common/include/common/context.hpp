@@ -8,29 +8,12 @@
 #include <array>
 #include <string>
 
+#include "common/file_numbers.hpp"
+#include "common/records.hpp"
 #include "plat/runtime.hpp"
 #include "plat/screen.hpp"
 
 namespace common {
-
-// File numbers under which every program opens the shared data files.
-namespace fileno {
-constexpr int kIngredients = 1;
-constexpr int kParameters = 2;
-constexpr int kType4 = 3;
-constexpr int kConcepts = 4;
-constexpr int kFifth = 5;
-constexpr int kDataFileList = 6;
-constexpr int kType5 = 7;
-constexpr int kCentreSales = 9;      // LCC
-constexpr int kControlFiles = 11;    // SISTEMA.KMN, FECHQRN.KMN, VRNCRT.GRL, in turn
-constexpr int kConsumption = 13;     // LCI
-constexpr int kTitles = 16;          // TIT
-constexpr int kLookupIndex = 25;     // concept lookup window
-constexpr int kColours = 39;
-constexpr int kAccessPasswords = 41;
-constexpr int kHandOff = 50;
-}  // namespace fileno
 
 // The shared editor variables: one block shared by each program and the field editor.
 struct EditorVars {
@@ -56,12 +39,7 @@ struct Context : EditorVars {
   double company_name_length = 0;
   double spare_integer = 0;
   std::string company_name;
-  double raw_material_groups = 0, raw_material_per_group = 0;
-  double labour_groups = 0, labour_per_group = 0;
-  double equipment_groups = 0, equipment_per_group = 0;
-  double type4_groups = 0, type4_per_group = 0;
-  double concept_groups = 0, concept_per_group = 0;
-  double type5_groups = 0, type5_per_group = 0;
+  CodeDimensions dimensions;  // the twelve code dimensions, as the records hold them
   std::string today_day, today_month_name, today_year;
   std::string ingredient_file_name, parameters_file_name, type4_file_name, concept_file_name, fifth_file_name,
       type5_file_name;

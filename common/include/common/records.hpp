@@ -13,11 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/programs.hpp"
 #include "plat/fields.hpp"
 
 namespace common {
-
-struct Context;
 
 // Value of the status byte that marks a slot without a record, and the byte's position in
 // every catalogue layout.
@@ -39,6 +38,12 @@ struct RecordView {
 // beside the field: it is refused with std::out_of_range.
 int repeated_field_pos(int first, int size, int i, int count);
 
+// The three percentages (uh, ind, iva: three reals in a row) as the bytes stored. The entry
+// program hands them from the control record to the hand-off record exactly so: a real read
+// and written again could change bytes that are no number (a slot of blanks would come back as
+// zeros).
+using PercentageBytes = std::array<uint8_t, 12>;
+
 // Names of the fixed control files (current folder).
 constexpr std::string_view kDataFileListName = "VORENA.KMN";
 constexpr std::string_view kHandOffName = "ARCKMN.KMN";
@@ -47,19 +52,6 @@ constexpr std::string_view kAccessPasswordsName = "PSWACC.KMN";
 constexpr std::string_view kColoursName = "COLORS.KMN";
 constexpr std::string_view kInterfaceDateName = "FECHQRN.KMN";
 constexpr std::string_view kProcessFlagsName = "VRNCRT.GRL";
-
-// Each program's record in "PSWACC.KMN".
-namespace pswrec {
-constexpr int kMenu = 6;
-constexpr int kInicdc = 242;
-constexpr int kCapvta = 243;
-constexpr int kCuains = 244;
-constexpr int kVtacdc = 245;
-constexpr int kConalm = 246;
-constexpr int kForcap = 247;
-constexpr int kRegkdx = 248;
-constexpr int kParams = 249;
-}  // namespace pswrec
 
 // ---------------------------------------------------------------------------------------------
 // Key code T GG NNNN.
@@ -103,10 +95,6 @@ struct CodeDimensions {
   double groups(int type) const;
   double per_group(int type) const;
 };
-
-// The dimensions as the context holds them, and back.
-CodeDimensions dimensions_of(const Context& cx);
-void set_dimensions(Context& cx, const CodeDimensions& d);
 
 // ---------------------------------------------------------------------------------------------
 // Record-number rule: (group - 1) x per_group + number + base.
@@ -280,6 +268,8 @@ struct ControlRecord : DimensionFields<36> {
   void set_ind_pct(float v);
   float iva_pct() const;  // 268-271
   void set_iva_pct(float v);
+  PercentageBytes percentage_bytes() const;  // 260-271, the three above as stored
+  void set_percentage_bytes(const PercentageBytes& v);
   std::string spare_switch() const;  // 272-273
   void set_spare_switch(std::string_view v);
   std::string short_description_switch() const;  // 274-275
@@ -420,6 +410,8 @@ struct HandOffRecord : DimensionFields<42> {
   void set_ind_pct(float v);
   float iva_pct() const;  // 153-156
   void set_iva_pct(float v);
+  PercentageBytes percentage_bytes() const;  // 145-156, the three above as stored
+  void set_percentage_bytes(const PercentageBytes& v);
   std::string spare_switch() const;  // 157-158
   void set_spare_switch(std::string_view v);
   std::string short_description_switch() const;  // 159-160

@@ -16,14 +16,6 @@
 
 namespace common {
 
-// File numbers of the files that the quantification and the centre initialisation open beside
-// the shared data files (LCC, LCI and TIT have theirs in context.hpp).
-namespace fileno {
-constexpr int kTsa = 15;
-constexpr int kPlu = 18;
-constexpr int kLocations = 19;
-}  // namespace fileno
-
 // Consumption file: one record per ingredient, at the ingredient's record number. Quantities
 // are in the ingredient's analysis unit.
 struct LciRecord : RecordView {

@@ -20,6 +20,14 @@ constexpr int kPrinterLineWidth = 150;
 // 1 into the context. The file stays open: the caller closes it when it is done with it.
 void read_data_file_list(Context& cx);
 
+// The hand-off record and the context's variables, one mapping for both ways. Reading takes
+// every field; the company name only as far as its length says. Writing is the entry
+// program's: each text is written over the start of what the record held (the bytes behind a
+// shorter value keep theirs), the percentages go as the bytes given (the control record's, as
+// stored), the filler becomes blanks, and bytes 207-220 are left alone.
+void read_hand_off(const HandOffRecord& r, Context& cx);
+void write_hand_off(const Context& cx, const PercentageBytes& percentages, HandOffRecord& r);
+
 // Reads "ARCKMN.KMN" (file 50) into the context, opens data files 1, 2, 3, 4, 5 and 7 under the
 // names it holds and sets the printer line width to 150.
 void load_hand_off_and_open_files(Context& cx);
@@ -34,6 +42,9 @@ void check_access_password(Context& cx);
 // is left as it was.
 void end_when_access_refused(Context& cx);
 
+// Writes the flag of "SISTEMA.KMN" (file 11, created when missing): "0" the system is being
+// worked in (the entry program), "1" the user left it (the menu).
+void write_system_state(Context& cx, char state);
 // "SISTEMA.KMN" becomes "1" (the menu, when the user leaves the system).
 void set_system_state_left(Context& cx);
 

@@ -14,11 +14,13 @@ constexpr int kBadFileNumber = 52;
 constexpr int kFileNotFound = 53;
 constexpr int kFileAlreadyOpen = 55;
 constexpr int kDeviceIo = 57;
+constexpr int kFileAlreadyExists = 58;
 constexpr int kDiskFull = 61;
 constexpr int kBadRecordNumber = 63;
 constexpr int kBadFileName = 64;
 constexpr int kDeviceUnavailable = 68;
 constexpr int kPermissionDenied = 70;  // the file or record is locked by another station
+constexpr int kPathFileAccess = 75;    // the disk refused the file (a folder, a file in use)
 }  // namespace err
 
 // What the installed trap decides about an error: try the failing access again, or end the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plat/dos_paths.hpp"
+#include "plat/file_system.hpp"
 #include "plat/key.hpp"
 #include "plat/video.hpp"
 
@@ -81,6 +82,7 @@ class Launcher {
 };
 
 struct Machine {
+  FileSystem& file_system() const { return disks ? *disks : posix_file_system(); }
   VideoPage* page = nullptr;
   KeySource* keys = nullptr;
   Display* display = nullptr;
@@ -88,6 +90,7 @@ struct Machine {
   PrinterPort* printer = nullptr;
   EventLog* log = nullptr;
   Launcher* launcher = nullptr;
+  FileSystem* disks = nullptr;  // none: the computer's disks
   std::unique_ptr<DosPaths> paths;
   std::vector<std::string> program_path;  // folders searched for a program named without folder
 };

@@ -8,6 +8,7 @@
 
 #include "plat/config.hpp"
 #include "plat/errors.hpp"
+#include "plat/file_system.hpp"
 #include "plat/machine.hpp"
 
 namespace plat {
@@ -39,7 +40,9 @@ class Printer {
 
 // Printer ports of an installation: a spool file (appended), a device, or a print command
 // whose standard input takes the bytes. An unwritable destination is "printer not ready".
-std::unique_ptr<PrinterPort> make_printer_port(const MachineConfig& cfg);
+std::unique_ptr<PrinterPort> make_printer_port(const MachineConfig& cfg, FileSystem& fs = posix_file_system());
+// The spool file (appended) or the device (written, never created) of such a port.
+std::unique_ptr<PrinterPort> make_file_printer_port(FileSystem& fs, std::filesystem::path p, bool append);
 
 // Collects printer bytes in memory (tests); can be told to refuse the next lines.
 class MemoryPrinterPort : public PrinterPort {

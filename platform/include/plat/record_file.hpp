@@ -1,15 +1,15 @@
-// Random files of fixed-length records, numbered from 1, with single-record locks.
+// Random files of fixed-length records, numbered from 1, with single-record locks, over the
+// machine's file-system port (file_system.hpp).
 //
-// Locks are open-file-description locks: classic POSIX locks would vanish when any other
-// descriptor of the same file is closed in the process. Linux locks are advisory, so a read or
-// write of a record that another open holds locked is refused here with error 70, as the old
-// platform refused it. That test is an F_OFD_GETLK of the record before its pread/pwrite, and it
-// is left out only where its answer is known without asking: on a record this open holds locked
-// itself, since the kernel grants no other open a conflicting lock over it.
+// On the computer's disks locks are open-file-description locks: classic POSIX locks would
+// vanish when any other descriptor of the same file is closed in the process. Linux locks are
+// advisory, so a read or write of a record that another open holds locked is refused here with
+// error 70, as the old platform refused it: the port's lock test of the record's bytes comes
+// before each access.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
-#include <array>
 #include <memory>
 #include <source_location>
 #include <span>
@@ -18,6 +18,7 @@
 
 #include "plat/dos_paths.hpp"
 #include "plat/errors.hpp"
+#include "plat/file_system.hpp"
 
 namespace plat {
 
@@ -26,15 +27,17 @@ enum class OpenMode {
   Existing  // the file must exist: missing is error 53, and nothing is created
 };
 
-// One open random file (the POSIX side; no error policy).
+// One open random file (no error policy).
 class RecordFile {
  public:
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  // 0 or an error number.
+  // 0 or an error number. Without a file system, the computer's disks.
   static int open(const std::filesystem::path& path, int record_length, OpenMode mode,
+                  std::unique_ptr<RecordFile>& out);
+  static int open(FileSystem& fs, const std::filesystem::path& path, int record_length, OpenMode mode,
                   std::unique_ptr<RecordFile>& out);
   int read(uint32_t recno, uint8_t* buf) const;         // past the end: zero bytes
   int write(uint32_t recno, const uint8_t* buf) const;  // past the end: the file grows
@@ -49,32 +52,13 @@ class RecordFile {
   uint32_t record_count() const;
   int record_length() const { return len_; }
   const std::filesystem::path& path() const { return path_; }
-  int fd() const { return fd_; }
 
  private:
-  struct Held {
-    uint32_t recno;
-    bool exclusive;  // a write lock; a read-only open holds shared ones
-  };
-  RecordFile(int fd, int len, std::filesystem::path p);
-  bool locked_by_other(uint32_t recno, bool for_write) const;
-  std::vector<Held>::iterator find_held(uint32_t recno) const;
-  bool holds(uint32_t recno, bool for_write) const;
-  void remember(uint32_t recno, bool exclusive) const;
-  void forget(uint32_t recno) const;
-  int read_rest(uint8_t* buf, int64_t off, size_t done) const;
-  int write_rest(const uint8_t* buf, int64_t off, size_t done) const;
-  int fd_;
+  RecordFile(std::unique_ptr<OpenFile> file, int len, std::filesystem::path p);
+  ByteRange bytes_of(uint32_t recno) const { return {uint64_t(recno - 1) * uint64_t(len_), uint64_t(len_)}; }
+  std::unique_ptr<OpenFile> file_;
   int len_;
   std::filesystem::path path_;
-  // The records this open holds locked, by number. An entry is added only after the kernel
-  // granted the lock and removed before the kernel is asked to release it, so every entry is a
-  // lock the kernel holds for this open. Bookkeeping of the kernel's state, hence mutable.
-  mutable std::vector<Held> held_;
-  // One byte on a page the kernel wipes in a forked child: nonzero only in the process that
-  // opened the file. A forked copy shares the open but not the bookkeeping of its locks (the
-  // parent may release them), so there the entries are not trusted and every access asks.
-  uint8_t* owner_ = nullptr;
 };
 
 // Largest record number the files address (the kardex line count is exact up to 2^24).
@@ -84,7 +68,9 @@ constexpr uint32_t kMaxRecordNumber = 16777216;
 // every failing access goes to the ErrorPort and is repeated when it says so.
 class FileTable {
  public:
-  FileTable(const DosPaths& paths, ErrorPort& errors) : paths_(paths), errors_(errors) {}
+  // Without a file system, the computer's disks.
+  FileTable(const DosPaths& paths, ErrorPort& errors) : FileTable(paths, errors, posix_file_system()) {}
+  FileTable(const DosPaths& paths, ErrorPort& errors, FileSystem& fs) : paths_(paths), errors_(errors), fs_(fs) {}
 
   using Loc = std::source_location;
   void open(int number, std::string_view dos_name, int record_length, OpenMode mode = OpenMode::Create,
@@ -110,6 +96,7 @@ class FileTable {
   bool exists(std::string_view dos_name) const;
   const DosPaths& paths() const { return paths_; }
   ErrorPort& errors() { return errors_; }
+  FileSystem& file_system() const { return fs_; }
 
  private:
   struct Open {
@@ -127,6 +114,7 @@ class FileTable {
   }
   const DosPaths& paths_;
   ErrorPort& errors_;
+  FileSystem& fs_;
   std::array<std::unique_ptr<Open>, kSlots> files_;
 };
 

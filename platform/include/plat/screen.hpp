@@ -54,7 +54,6 @@ class Screen {
  private:
   void put_glyph(uint8_t ch);
   void changed() {
-    ++m_.page->generation;
     if (m_.display) m_.display->page_changed();
   }
   Machine& m_;

@@ -1,18 +1,22 @@
 // Sequential output files (the CSV export): created afresh, written in order, closed.
 #pragma once
 #include <map>
+#include <memory>
 #include <source_location>
 #include <string>
 #include <string_view>
 
 #include "plat/dos_paths.hpp"
 #include "plat/errors.hpp"
+#include "plat/file_system.hpp"
 
 namespace plat {
 
 class SeqFiles {
  public:
-  SeqFiles(const DosPaths& paths, ErrorPort& errors) : paths_(paths), errors_(errors) {}
+  // Without a file system, the computer's disks.
+  SeqFiles(const DosPaths& paths, ErrorPort& errors) : SeqFiles(paths, errors, posix_file_system()) {}
+  SeqFiles(const DosPaths& paths, ErrorPort& errors, FileSystem& fs) : paths_(paths), errors_(errors), fs_(fs) {}
   ~SeqFiles();
   using Loc = std::source_location;
   // Opens for output: an existing file is emptied.
@@ -27,13 +31,15 @@ class SeqFiles {
 
  private:
   struct Out {
-    int fd = -1;
+    std::unique_ptr<OpenFile> file;
+    uint64_t written = 0;  // bytes in the file: where the pending ones go
     std::string pending;
   };
   int flush(Out& o);
   void discard_all();  // the end of a run that never closed its files: no one to tell
   const DosPaths& paths_;
   ErrorPort& errors_;
+  FileSystem& fs_;
   std::map<int, Out> files_;
 };
 

@@ -39,8 +39,10 @@ struct CursorState {
 struct VideoPage {
   std::array<Cell, kCells> cells{};
   CursorState cursor{};
-  bool wrap_pending = false;  // deferred wrap: writing column 80 never moves to the next row
-  uint32_t generation = 0;    // bumped on every change, so "nothing changed" is cheap to see
+  // Deferred wrap: writing column 80 never moves to the next row. (The page keeps no change
+  // count: the renderer finds "nothing changed" by comparing the page with its shadow, which
+  // costs one comparison of 4000 cells and cannot miss a write made past the Screen.)
+  bool wrap_pending = false;
 
   Cell& at(int row, int col) { return cells[size_t((row - 1) * kCols + (col - 1))]; }
   const Cell& at(int row, int col) const { return cells[size_t((row - 1) * kCols + (col - 1))]; }

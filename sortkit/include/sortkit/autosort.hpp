@@ -40,6 +40,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plat/file_system.hpp"
+
 namespace sortkit {
 
 // resolve maps the DOS file name of the parameter text (e.g. "C:0970010.KMN") to a Linux path;
@@ -99,8 +101,8 @@ struct SortParams {
 bool parse_sort_params(std::string_view text, SortParams& out, std::string& why);
 
 // The kit's single entry. Never throws: every failure is a non-zero sort_error_code, and then
-// sort_count is 0.
+// sort_count is 0. The files are read and written on `fs`.
 void autosort(std::string_view parameter_text, int16_t& sort_error_code, int16_t& sort_count,
-              const NameResolver& resolve);
+              const NameResolver& resolve, plat::FileSystem& fs = plat::posix_file_system());
 
 }  // namespace sortkit

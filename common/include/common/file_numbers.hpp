@@ -1,0 +1,32 @@
+// The file numbers under which the programs open their files, all in one place: the numbers
+// are shared by the programs that pass files to one another's routines, and no two files of
+// one program may share a number.
+#pragma once
+
+namespace common::fileno {
+
+// The shared data files.
+constexpr int kIngredients = 1;
+constexpr int kParameters = 2;
+constexpr int kType4 = 3;
+constexpr int kConcepts = 4;
+constexpr int kFifth = 5;
+constexpr int kDataFileList = 6;
+constexpr int kType5 = 7;
+// The files of the centres and the quantification.
+constexpr int kCentreSales = 9;      // LCC
+constexpr int kControlFiles = 11;    // SISTEMA.KMN, FECHQRN.KMN, VRNCRT.GRL, in turn
+constexpr int kConsumption = 13;     // LCI
+constexpr int kTsa = 15;
+constexpr int kTitles = 16;          // TIT
+constexpr int kParametersGroupNames = 17;  // SUB, in the parameters program
+constexpr int kPlu = 18;
+constexpr int kLocations = 19;
+// Sequential: the quantification's CSV export.
+constexpr int kExport = 20;
+constexpr int kLookupIndex = 25;     // concept lookup window
+constexpr int kColours = 39;
+constexpr int kAccessPasswords = 41;
+constexpr int kHandOff = 50;
+
+}  // namespace common::fileno
