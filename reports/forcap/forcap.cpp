@@ -72,6 +72,7 @@ void CaptureForm::print_capture_form() {
   pending_group_title.clear();
   group_title_pending = false;
   current_group = "00";
+  concept_records_ = rt.files.record_count(kConcepts);
   for (double r = range_start_record; r <= range_end_record; ++r)
     if (!print_capture_form_record(r)) break;
 
@@ -96,7 +97,9 @@ bool CaptureForm::print_capture_form_record(double r) {
   rt.screen.print(plat::format_using("###.##%", {r * 100 / last}));
 
   const common::ConceptRecord c(rt.files.buffer(kConcepts));
-  if (c.empty_slot()) return true;
+  // A record past the end of a concept file shorter than its dimensions reads as zeros: no
+  // concept.
+  if (c.empty_slot() || r > concept_records_) return true;
   const std::string code = c.key_code();
   if (code.substr(1, 2) != current_group) {
     current_group = code.substr(1, 2);

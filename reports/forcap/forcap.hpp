@@ -38,6 +38,7 @@ class CaptureForm : public reports::ReportDialog {
   void print_capture_form_header();
 
   common::PrintFrame frame_;
+  double concept_records_ = 0;  // records of the concept file when the form started
 };
 
 }  // namespace forcap
