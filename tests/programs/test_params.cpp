@@ -12,6 +12,7 @@
 #include "platform/testing/station.hpp"
 #include "tests/support/attributes.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hook_keys.hpp"
 #include "tests/support/hosted_programs.hpp"
 #include "tests/support/screen_matchers.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -43,26 +44,6 @@ std::string control_record() {
   rec.replace(283, 44, kParameters);
   return rec;
 }
-
-// Passes the station's keys through; the key {#1} in a script runs the hook instead (another
-// station's work at that moment) and the next key is given.
-class HookKeys : public plat::KeySource {
- public:
-  HookKeys(plat::KeySource& inner, std::function<void()> hook) : inner_(inner), hook_(std::move(hook)) {}
-  std::optional<plat::Key> poll() override { return inner_.poll(); }
-  plat::Key wait() override {
-    plat::Key k = inner_.wait();
-    if (k == plat::Key::plain(1)) {
-      hook_();
-      k = inner_.wait();
-    }
-    return k;
-  }
-
- private:
-  plat::KeySource& inner_;
-  std::function<void()> hook_;
-};
 
 const std::string kFields = "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}";  // the eight, as stored
 const std::string kFlags = "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}";  // warehouses 2, 3, 4, 6, 7, 8
@@ -236,7 +217,7 @@ TEST_F(ParamsTest, TheSaveWritesTheTypedParametersAndNoOtherByte) {
 // Between the load and the save another station stores its last sales date and changes the
 // company name: both stay, and only the parameters are the form's.
 TEST_F(ParamsTest, TheSaveKeepsWhatAnotherStationStoredSinceTheLoad) {
-  HookKeys keys(st.key_source(), [&] {
+  testsupport::HookKeys keys(st.key_source(), [&] {
     std::string c = control();
     c.replace(277, 6, "991231");
     c.replace(0, 5, "OTRA ");
