@@ -2,6 +2,7 @@
 #include "common/print_frame.hpp"
 
 #include "common/dates.hpp"
+#include "common/records.hpp"
 #include "common/status_line.hpp"
 #include "plat/numfmt.hpp"
 
@@ -136,6 +137,33 @@ void end_run_with_message(Context& cx) {
   cx.rt.files.close_all();
   cx.rt.seq.close_all();
   cx.rt.end_program();
+}
+
+void end_when_dimensions_unaddressable(Context& cx) {
+  if (dimensions_addressable(cx.dimensions)) return;
+  cx.status_message = "DIMENSIONES INVALIDAS: MAXIMO 99 GRUPOS Y 9999 CODIGOS POR GRUPO";
+  end_run_with_message(cx);
+}
+
+void draw_run_warning(Context& cx, const std::vector<std::string>& lines, std::string_view red_text) {
+  plat::Screen& s = cx.rt.screen;
+  s.color(15, 7);
+  draw_raised_box(s, 9, 10, 54, lines);
+  s.print_at(10, 15, " CUIDADO!!!... ESTE PROCESO ES MUY DELICADO ", 16, 15);
+  s.print_at(14, 12, red_text, 4, 7);
+  s.color(0, 7);  // the colours the raised box leaves
+}
+
+void confirm_run_or_cancel(Context& cx) {
+  for (;;) {
+    ask_save_cancel_back(cx);
+    if (cx.answer_key == "\x1b" || cx.answer_key == "C" || cx.answer_key == "c") {
+      cx.status_message = "Proceso cancelado... ";
+      end_run_with_message(cx);
+    }
+    if (cx.answer_key == "1") return;
+    warn_invalid(cx);
+  }
 }
 
 }  // namespace common

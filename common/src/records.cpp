@@ -352,6 +352,8 @@ VRN_TEXT(InterfaceDateRecord, today_date, 1, 6)
 VRN_TEXT(InterfaceDateRecord, today_day, 7, 2)
 VRN_TEXT(InterfaceDateRecord, today_month_name, 9, 3)
 VRN_TEXT(InterfaceDateRecord, today_year, 12, 2)
+VRN_TEXT(BackupDateRecord, backup_date, 1, 6)
+VRN_TEXT(BackupDateRecord, backup_time, 7, 5)
 
 VRN_TEXT(ProcessFlagsRecord, process_flags, 1, 104)
 uint8_t ProcessFlagsRecord::flag(int n) const { return plat::get_c(b, at(1, 1, n, kFlags)); }
@@ -371,6 +373,9 @@ plat::Bytes LccRecord::centre_quantity_slots() const { return b.subspan(5, size_
 bool LccRecord::centre_quantity_blank(int centre) const {
   const plat::Bytes slot = centre_quantity_slot(centre);
   return std::all_of(slot.begin(), slot.end(), [](uint8_t c) { return c == ' '; });
+}
+void LccRecord::zero_centre_quantities() {
+  for (int n = 1; n <= kCentres; ++n) set_centre_quantities(n, 0.0);
 }
 plat::Bytes LccRecord::block(int k) const { return b.subspan(size_t(at(78, kBlockLength, k, kCentres) - 1), kBlockLength); }
 

@@ -49,6 +49,9 @@ double VplRecord::location_quantities(int location) const { return plat::get_d8(
 void VplRecord::set_location_quantities(int location, double v) {
   plat::put_d8(b, at(1, 8, location, kLocations), v);
 }
+void VplRecord::zero_location_quantities() {
+  for (int k = 1; k <= kLocations; ++k) set_location_quantities(k, 0.0);
+}
 plat::Bytes VplRecord::block(int k) const {
   return b.subspan(size_t(at(73, kBlockLength, k, kLocations) - 1), kBlockLength);
 }

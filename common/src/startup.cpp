@@ -77,6 +77,16 @@ void read_data_file_list(Context& cx) {
   cx.type5_file_name = list.type5_file_name();
 }
 
+void read_company_and_dimensions(Context& cx) {
+  auto& f = cx.rt.files;
+  f.get(fileno::kParameters, 1);
+  const ControlRecord c{f.buffer(fileno::kParameters)};
+  const std::string name = c.company_name();
+  // An all-blank name stays as it is: the header centres its 35 blanks.
+  cx.company_name = plat::rtrim(name).empty() ? name : plat::rtrim(name);
+  cx.dimensions = c.dimensions();
+}
+
 namespace {
 
 // The fields of the hand-off record that stand for one variable of the context each, by kind.

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "plat/numfmt.hpp"
+
 namespace common {
 namespace {
 
@@ -14,6 +16,7 @@ constexpr int kMessageCol = 2;
 // Where a warning waits for its key: over the 32nd character of the longest warning.
 constexpr int kWarningKeyCol = 33;
 constexpr int kPauseKeyCol = 44;
+constexpr int kRunProgressCol = 70;
 // How long a timed message stays. The old programs counted cursor placements, which took
 // about that long on the machines of their day.
 constexpr int kTimedMessageMs = 1500;
@@ -66,6 +69,15 @@ void clear_status_row(Context& cx, int fg, int bg) {
   plat::Screen& scr = cx.rt.screen;
   scr.color(fg, bg);
   scr.print_at(kStatusRow, 1, std::string(plat::kCols, ' '));
+}
+
+void show_run_status(Context& cx, std::string_view text) {
+  clear_status_row(cx, 16, 15);
+  cx.rt.screen.print_at(kStatusRow, 2, text);
+}
+
+void show_run_progress(Context& cx, double i, double n, std::string_view picture) {
+  cx.rt.screen.print_at(kStatusRow, kRunProgressCol, plat::format_using(picture, {i * 100 / n}), 16, 15);
 }
 
 void draw_raised_box(plat::Screen& scr, int top, int left, int inner_width, const std::vector<std::string>& lines) {

@@ -17,19 +17,10 @@ using common::fileno::kConsumption;
 using common::fileno::kDataFileList;
 using common::fileno::kExport;
 using common::fileno::kIngredients;
-using common::fileno::kLocations;
 using common::fileno::kParameters;
 using common::fileno::kPlu;
-using common::fileno::kTsa;
 using common::fileno::kType4;
 using common::fileno::kType5;
-
-namespace {
-
-constexpr int kStatusRow = 23;
-constexpr int kProgressCol = 70;
-
-}  // namespace
 
 void run(plat::Runtime& rt) { run(rt, RunOptions{}); }
 
@@ -66,12 +57,7 @@ void Cuains::quantify_ingredients() {
   open_files();
   read_parameters();
   rt.files.close(kDataFileList);
-  if (!common::dimensions_addressable(dimensions)) {
-    // Refused before anything is written: the passes would grow the files to records that no
-    // code names (dimensions of 32767 meant gigabytes of consumption file).
-    status_message = "DIMENSIONES INVALIDAS: MAXIMO 99 GRUPOS Y 9999 CODIGOS POR GRUPO";
-    common::end_run_with_message(*this);
-  }
+  common::end_when_dimensions_unaddressable(*this);
 
   run_quantification();
   if (run_stopped_) {
@@ -110,53 +96,29 @@ void Cuains::open_files() {
   common::read_data_file_list(*this);
   count_read();
   common::open_data_files(*this);
-  common::open_lcc_file(*this);
-  f.open(kLocations, common::vpl_file_name(concept_file_name), common::VplRecord::kLength);
-  f.open(kConsumption, common::lci_file_name(ingredient_file_name), common::LciRecord::kLength);
-  common::open_tit_file(*this);
-  f.open(kTsa, common::tsa_file_name(ingredient_file_name), common::TsaRecord::kLength);
+  common::open_centre_and_consumption_files(*this);
   f.open(kPlu, common::plc_file_name(concept_file_name), common::PlcRecord::kLength);
 }
 
 void Cuains::read_parameters() {
-  get(kParameters, 1);
+  common::read_company_and_dimensions(*this);
+  count_read();
   const common::ControlRecord c{rt.files.buffer(kParameters)};
-  const std::string name = c.company_name();
-  // An all-blank name stays as it is: the header centres its 35 blanks.
-  company_name = plat::rtrim(name).empty() ? name : plat::rtrim(name);
-  dimensions = c.dimensions();
   report_unit_ = c.report_unit();
   include_waste_ = c.include_waste();
   n_ing_ = common::ingredient_slot_count(dimensions);
   n_con_ = common::concept_slot_count(dimensions);
 }
 
-void Cuains::show_status(std::string_view text) {
-  common::clear_status_row(*this, 16, 15);
-  rt.screen.print_at(kStatusRow, 2, text);
-}
-
-void Cuains::show_progress(double i, double n, std::string_view picture) {
-  rt.screen.print_at(kStatusRow, kProgressCol, plat::format_using(picture, {i * 100 / n}), 16, 15);
-}
-
 void Cuains::draw_warning_box() {
-  plat::Screen& s = rt.screen;
-  s.color(15, 7);
-  common::draw_raised_box(s, 9, 10, 54,
-                          {"      CUIDADO!!!... ESTE PROCESO ES MUY DELICADO      ",
-                           " El sistema cuantificar\xA0 todos los insumos requeridos ",
-                           " en la venta capturada !!! Se crea archivo CUAxxx.CSV ",
-                           " Se recomienda obtener un respaldo, como seguridad... ",
-                           " !!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!   ",
-                           " Si no est\xA0 seguro, presione la tecla C.              "});
-  s.color(16, 15);
-  s.locate(10, 15);
-  s.print(" CUIDADO!!!... ESTE PROCESO ES MUY DELICADO ");
-  s.color(4, 7);
-  s.locate(14, 12);
-  s.print("!!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!");
-  s.color(0, 7);  // the colours the raised box leaves
+  common::draw_run_warning(*this,
+                           {"      CUIDADO!!!... ESTE PROCESO ES MUY DELICADO      ",
+                            " El sistema cuantificar\xA0 todos los insumos requeridos ",
+                            " en la venta capturada !!! Se crea archivo CUAxxx.CSV ",
+                            " Se recomienda obtener un respaldo, como seguridad... ",
+                            " !!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!   ",
+                            " Si no est\xA0 seguro, presione la tecla C.              "},
+                           "!!!!! Ser\xA0 borrada la cuantificaci\xA2n anterior !!!!");
 }
 
 void Cuains::run_quantification() {
@@ -167,15 +129,7 @@ void Cuains::run_quantification() {
   common::draw_screen_header(*this);
   draw_warning_box();
 
-  for (;;) {
-    common::ask_save_cancel_back(*this);
-    if (answer_key == "\x1b" || answer_key == "C" || answer_key == "c") {
-      status_message = "Proceso cancelado... ";
-      common::end_run_with_message(*this);
-    }
-    if (answer_key == "1") break;
-    common::warn_invalid(*this);
-  }
+  common::confirm_run_or_cancel(*this);
   // The run zeroes and then adds to every consumption record: held for the whole run, so that
   // a second run on another station waits ("pd...") until this one has ended instead of both
   // zeroing and both adding, and a report does not read a half-made file.
@@ -197,10 +151,10 @@ void Cuains::run_quantification() {
   sales_month_name_ = date_month;
   sales_year_ = date_year;
 
-  show_status("Inicializando almacenes, favor de esperar...");
+  common::show_run_status(*this, "Inicializando almacenes, favor de esperar...");
   open_export();
   reset_current_consumption();
-  show_status("Cuantificando insumos, favor de esperar...");
+  common::show_run_status(*this, "Cuantificando insumos, favor de esperar...");
   quantify_sales();
 }
 
@@ -228,7 +182,7 @@ void Cuains::reset_current_consumption() {
   const double have = std::max(rt.files.record_count(kConsumption), rt.files.record_count(kIngredients));
   const double last = std::min(n_ing_, have);
   for (long long i = 1; i <= (long long)last; ++i) {
-    show_progress(double(i), last, "###.##%   ");
+    common::show_run_progress(*this, double(i), last, "###.##%   ");
     get(kConsumption, i);
     common::LciRecord{rt.files.buffer(kConsumption)}.zero_warehouse_consumption();
     put(kConsumption, i);

@@ -52,8 +52,6 @@ class Cuains : public common::Context {
   void read_parameters();
   void run_quantification();
   void draw_warning_box();
-  void show_status(std::string_view text);
-  void show_progress(double i, double n, std::string_view picture);
   void open_export();
   void reset_current_consumption();
 

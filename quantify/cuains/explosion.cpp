@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "common/codes.hpp"
+#include "common/status_line.hpp"
 #include "quantify/cuains/cuains.hpp"
 #include "quantify/shared/recipe_steps.hpp"
 
@@ -53,7 +54,7 @@ void Cuains::quantify_sales() {
 
   for (long long i = 1; i <= (long long)n_con_; ++i) {
     get(kConcepts, i);
-    show_progress(double(i), n_con_, "###.##%  ");
+    common::show_run_progress(*this, double(i), n_con_, "###.##%  ");
     if (common::ConceptRecord{f.buffer(kConcepts)}.empty_slot()) continue;
     get(kCentreSales, i);
     std::array<double, 9> sold{};

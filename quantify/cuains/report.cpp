@@ -64,7 +64,7 @@ void Cuains::start_quantification_report() {
 
 bool Cuains::begin_quantified_ingredient(long long i) {
   get(kIngredients, i);
-  show_progress(double(i), n_ing_, "###.#%");
+  common::show_run_progress(*this, double(i), n_ing_, "###.#%");
   const common::IngredientRecord r{rt.files.buffer(kIngredients)};
   // A slot past the end of the ingredient file holds no ingredient, as in the explosion: read
   // as it comes it would be a record of zeros, whose code of no type would close the type

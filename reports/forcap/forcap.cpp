@@ -9,6 +9,7 @@
 #include "common/startup.hpp"
 #include "common/status_line.hpp"
 #include "plat/numfmt.hpp"
+#include "reports/shared/box_rule.hpp"
 
 namespace forcap {
 
@@ -23,17 +24,8 @@ constexpr int kCodeCol = 2, kPluCol = 10, kDescriptionCol = 16, kFirstCellCol = 
               kMoreLinesCol = 12;
 constexpr size_t kDescriptionWidth = 46, kLineLength = 64;
 
-// The top and bottom lines of the header's box: corner, the fill of each column with a joint
-// between two, corner. The columns: code, PLU, description, the nine centres, the unit.
-std::string box_line(char left, char joint, char right, char fill) {
-  static constexpr size_t kWidths[] = {6, 5, 46, 6, 6, 6, 6, 6, 6, 6, 6, 6, 7};
-  std::string s(1, left);
-  for (size_t i = 0; i < std::size(kWidths); ++i) {
-    if (i > 0) s += joint;
-    s.append(kWidths[i], fill);
-  }
-  return s + right;
-}
+// The columns of the header's box: code, PLU, description, the nine centres, the unit.
+constexpr int kBoxWidths[] = {6, 5, 46, 6, 6, 6, 6, 6, 6, 6, 6, 6, 7};
 
 }  // namespace
 
@@ -161,13 +153,13 @@ void CaptureForm::print_capture_form_header() {
   p.print(common::printcode::kCondensed);
   p.print(" ");
   p.end_line();
-  p.print(box_line('\xD5', '\xD1', '\xB8', '\xCD'));
+  p.print(reports::box_top(kBoxWidths));
   p.end_line();
   p.print(
       "\xB3" "CONCEP\xB3 PLU \xB3            D E S C R I P C I O N             \xB3 CDC 1\xB3 CDC 2\xB3 CDC 3\xB3 CDC 4\xB3"
       " CDC 5\xB3 CDC 6\xB3 CDC 7\xB3 CDC 8\xB3 CDC 9\xB3 UNIDAD\xB3");
   p.end_line();
-  p.print(box_line('\xC0', '\xC1', '\xD9', '\xC4'));
+  p.print(reports::box_bottom(kBoxWidths));
   p.end_line();
 }
 

@@ -140,6 +140,7 @@ TEST(Records, LengthsOfTheLayouts) {
   EXPECT_EQ(AccessPasswordRecord::kLength, 43);
   EXPECT_EQ(ColourRecord::kLength, 40);
   EXPECT_EQ(InterfaceDateRecord::kLength, 13);
+  EXPECT_EQ(BackupDateRecord::kLength, 11);
   EXPECT_EQ(TitRecord::kLength, 20);
   EXPECT_EQ(LccRecord::kLength, 941);
   EXPECT_EQ(ProcessFlagsRecord::kLength, 104);
@@ -306,6 +307,10 @@ TEST(Records, ControlFileRecords) {
     using R = InterfaceDateRecord;
     check_layout(R::kLength, {TEXT(R, today_date, 1, 6), TEXT(R, today_day, 7, 2), TEXT(R, today_month_name, 9, 3),
                               TEXT(R, today_year, 12, 2)});
+  }
+  {
+    using R = BackupDateRecord;
+    check_layout(R::kLength, {TEXT(R, backup_date, 1, 6), TEXT(R, backup_time, 7, 5)});
   }
   {
     // Flag n is byte n: the first, the three the kardex registration clears, the last.

@@ -93,7 +93,7 @@ TEST_F(SampleTest, EveryFileHasItsRecordLengthAndCount) {
       {"PAR001.KMN", 512, 1},    {"BAS001.KMN", 270, 250}, {"REC001.KMN", 673, n_con}, {"FAM001.KMN", 68, 0},
       {"PRE001.KMN", 270, 250},  {"TIT001.JXT", 20, 69},   {"LCC001.KMN", 941, n_con}, {"LCI001.KMN", 936, n_ing},
       {"VPL001.KMN", 936, n_con}, {"PLC001.JXT", 14, double(s.concepts)}, {"TSA001.JXT", 4, 0},
-      {"SUB001.ALM", 114, 30},
+      {"SUB001.ALM", 114, 30},   {"FECHA.KMN", 11, 1},
   };
   std::set<std::string> expected_names;
   for (const auto& f : files) {
@@ -481,7 +481,7 @@ TEST_F(SampleTest, MkinstallLaysOutProgramsAndKeepsDataWithKeep) {
   const std::string fechqrn = RecordsOf(root / "DATOS" / "FECHQRN.KMN", 13).raw(1);
   EXPECT_TRUE(fechqrn == fechqrn_of(now) || fechqrn == fechqrn_of(std::time(nullptr))) << fechqrn;
   EXPECT_EQ(RecordsOf(root / "DATOS" / "ARCKMN.KMN", 256).raw(1).substr(220, 6), fechqrn.substr(0, 6));
-  for (const char* p : {"PORTAL", "MENUPR", "CAPVTA", "CUAINS"}) {
+  for (const char* p : {"PORTAL", "MENUPR", "CAPVTA", "CUAINS", "INICDC", "AVIBAK"}) {
     if (!fs::exists(bin / p)) continue;
     struct stat st{};
     ASSERT_EQ(stat((root / "PORTAL2" / p).c_str(), &st), 0) << p;

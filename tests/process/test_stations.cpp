@@ -192,7 +192,7 @@ TEST(Stations, DimensionsNoCodeCanAddressAreRefusedBeforeAnyFileGrows) {
     // The export of a run that went ahead is made anew; no other file changes its size.
     EXPECT_EQ(after.erase("CUA001.CSV"), c.refused ? 0u : 1u) << what;
     EXPECT_EQ(after, before) << what;
-    if (c.refused) EXPECT_TRUE(testsupport::read_file(inst.data() / "LCI001.KMN") == lci) << what;
+    if (c.refused) { EXPECT_TRUE(testsupport::read_file(inst.data() / "LCI001.KMN") == lci) << what; }
   }
 }
 
@@ -222,7 +222,7 @@ TEST(Stations, SettingsAndFoldersThatAreNotTheInstallationsOwnAreRefusedBeforeAn
        "can be written by other users"},
       {"a settings file of another user",
        [](const fs::path& root) {
-         if (::geteuid() == 0) EXPECT_EQ(::chown((root / "inst" / "machine.ini").c_str(), 65534, 65534), 0);
+         if (::geteuid() == 0) { EXPECT_EQ(::chown((root / "inst" / "machine.ini").c_str(), 65534, 65534), 0); }
        },
        "belongs to another user"},
       {"drive C outside the installation", drive_c("../otra"), "outside the installation"},

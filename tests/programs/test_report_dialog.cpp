@@ -10,6 +10,7 @@
 #include "common/records.hpp"
 #include "common/startup.hpp"
 #include "platform/testing/station.hpp"
+#include "tests/support/attributes.hpp"
 #include "tests/support/fixture_install.hpp"
 #include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -22,10 +23,10 @@ using testsupport::write_file;
 
 namespace {
 
-constexpr uint8_t kLabel = 0x70;    // 0 on 7
-constexpr uint8_t kValue = 0x7F;    // 15 on 7
-constexpr uint8_t kEditing = 0x1F;  // 15 on 1
-constexpr uint8_t kField = 0xF0;    // 16 on 15
+constexpr uint8_t kLabel = testsupport::attr::kBlackOnGrey;
+constexpr uint8_t kValue = testsupport::attr::kWhiteOnGrey;
+constexpr uint8_t kEditing = testsupport::attr::kWhiteOnBlue;
+constexpr uint8_t kField = testsupport::attr::kBlackOnWhite;
 
 // What the dialog held when a report was chosen.
 struct Chosen {

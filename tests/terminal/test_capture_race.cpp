@@ -124,7 +124,7 @@ TEST(CaptureRace, FourStationsLookingUpAtOnceEachStoreAgainstTheirOwnWindow) {
       ASSERT_TRUE(s.wait_for_text("desplazarse")) << s.screen();
       // What the window lists is what this station's filter finds, and nothing else.
       for (const auto& other : stations)
-        if (&other != &stations[k]) EXPECT_EQ(s.screen().find(other.chosen), std::string::npos) << s.screen();
+        if (&other != &stations[k]) { EXPECT_EQ(s.screen().find(other.chosen), std::string::npos) << s.screen(); }
       s.send_keys({"Enter"});
       ASSERT_TRUE(s.wait_for_text("Cantidad")) << s.screen();
       ASSERT_TRUE(s.wait_for_text(stations[k].chosen)) << s.screen();

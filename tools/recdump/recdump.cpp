@@ -151,6 +151,8 @@ std::vector<Layout> layouts() {
     all.push_back(Layout{"InterfaceDate", R::kLength,
                          {F(R, today_date), F(R, today_day), F(R, today_month_name), F(R, today_year)}});
   }
+  all.push_back(Layout{"BackupDate", BackupDateRecord::kLength,
+                       {F(BackupDateRecord, backup_date), F(BackupDateRecord, backup_time)}});
   all.push_back(Layout{"Tit", TitRecord::kLength, {F(TitRecord, title)}});
   {
     using R = LccRecord;

@@ -436,6 +436,15 @@ void write_plus(const Names& names, const Catalogue& cat) {
 
 // A file that the programs open with its layout but whose records no program of the system
 // reads: it exists, empty, as the suite leaves it at installation.
+// What the suite's backup procedure leaves beside the data: the date and time of its last run.
+void write_backup_date(const Names& names) {
+  RecordWriter w(names(common::backup_date_file_name(kIngredientFile)), common::BackupDateRecord::kLength);
+  common::BackupDateRecord r(w.fresh());
+  r.set_backup_date(kLastBackupDate);
+  r.set_backup_time(kLastBackupTime);
+  w.write();
+}
+
 void write_empty(const fs::path& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + path.string());
@@ -605,6 +614,7 @@ Summary write_installation(const fs::path& root, const Options& options) {
   write_plus(names, cat);
   write_empty(names(common::tsa_file_name(kIngredientFile)));
   write_group_names(names, s);
+  write_backup_date(names);
   return s;
 }
 

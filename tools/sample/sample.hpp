@@ -25,6 +25,11 @@ inline constexpr std::string_view kDataFolder = "DATOS";
 // ARCKMN.KMN) and the date of its last captured sales (control record), yymmdd.
 inline constexpr std::string_view kTodayDate = "990507";
 inline constexpr std::string_view kLastSalesDate = "990506";
+// The last backup of the data as the suite's backup procedure left it in the backup-date file
+// (yymmdd, "hh:mm"): four days before kTodayDate, so that on that date the backup reminder
+// warns and two days earlier it does not.
+inline constexpr std::string_view kLastBackupDate = "990503";
+inline constexpr std::string_view kLastBackupTime = "19:45";
 
 struct Options {
   int size = 0;             // about this many concepts; up to the restaurant's own (46): the restaurant

@@ -12,4 +12,10 @@ void open_tit_file(Context& cx);
 // Needs cx.concept_file_name (set at start-up). Opens lcc_file_name(...) as file 9, 941 bytes.
 void open_lcc_file(Context& cx);
 
+// The files that the quantification and the centre initialisation open beside the data files,
+// each created empty when missing: the centre sales (9), location (19) and consumption (13)
+// files, the titles file (16) and the TSA file (15), named after cx.concept_file_name and
+// cx.ingredient_file_name.
+void open_centre_and_consumption_files(Context& cx);
+
 }  // namespace common

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/context.hpp"
 #include "plat/printer.hpp"
@@ -86,5 +87,21 @@ void print_consumption_table_header(Context& cx, std::string_view type_title);
 // beep, the message on row 23 from column 2 in 16 on 15, the key cell in 15 on 1 just behind it
 // (column 23 for the 21-character end messages), one key, all files closed, the program ends.
 [[noreturn]] void end_run_with_message(Context& cx);
+
+// The processing runs' refusal of code dimensions that no code can address, before anything is
+// written: their passes would run over, and grow files to, records that no code names
+// (dimensions of 32767 meant gigabytes). Ends the program through the tail with the reason.
+void end_when_dimensions_unaddressable(Context& cx);
+
+// The warning box of the processing runs, before their confirmation: the six lines in a raised
+// box from row 9, column 10 (inner width 54) in 15 on 7, its title " CUIDADO!!!... ESTE
+// PROCESO ES MUY DELICADO " over row 10 from column 15 in 16 on 15, and `red_text`, the line
+// of what will be lost, over row 14 from column 12 in 4 on 7. Colours left at 0 on 7.
+void draw_run_warning(Context& cx, const std::vector<std::string>& lines, std::string_view red_text);
+
+// The confirmation of the processing runs: ask_save_cancel_back until "1" (the run goes on);
+// Esc, "C" or "c" end the program through the tail with "Proceso cancelado... "; any other
+// key is refused with "Invalido..." and the question comes again.
+void confirm_run_or_cancel(Context& cx);
 
 }  // namespace common

@@ -20,7 +20,7 @@ namespace common {
   X("MENUPR", "\\PORTAL2", 6, menu::menupr)    \
   X("MENUPR2", "\\PORTAL2", 6, menu::menupr2)  \
   X("MENUPR4", "\\PORTAL2", 6, menu::menupr4)  \
-  X("INICDC", "\\PORTAL2", 242, unbuilt)       \
+  X("INICDC", "\\PORTAL2", 242, inicdc)        \
   X("CAPVTA", "\\PORTAL2", 243, capvta)        \
   X("CUAINS", "\\PORTAL2", 244, cuains)        \
   X("VTACDC", "\\PORTAL2", 245, unbuilt)       \
@@ -28,7 +28,7 @@ namespace common {
   X("FORCAP", "\\PORTAL2", 247, forcap)        \
   X("REGKDX", "\\PORTAL2", 248, unbuilt)       \
   X("PARAMS", "\\PORTAL2", 249, params)        \
-  X("AVIBAK", "\\PORTAL2", 0, unbuilt)
+  X("AVIBAK", "\\PORTAL2", 0, avibak)
 
 struct ProgramInfo {
   std::string_view name;      // "CAPVTA": the executable, and the program's name in the event log

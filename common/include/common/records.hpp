@@ -470,6 +470,18 @@ struct InterfaceDateRecord : RecordView {
   void set_today_year(std::string_view v);
 };
 
+// The backup-date file "FECHA" + N1[9..12], record 1: written by the suite's backup procedure,
+// read by the backup reminder.
+struct BackupDateRecord : RecordView {
+  static constexpr int kLength = 11;
+  explicit BackupDateRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
+
+  std::string backup_date() const;  // 1-6, yymmdd
+  void set_backup_date(std::string_view v);
+  std::string backup_time() const;  // 7-11, "hh:mm", shown as stored
+  void set_backup_time(std::string_view v);
+};
+
 // "VRNCRT.GRL", record 1: the string of process flags shared with the inventory module; flag n
 // is character n, "0" or "1". Their meaning belongs to the inventory module.
 struct ProcessFlagsRecord : RecordView {
@@ -514,6 +526,8 @@ struct LccRecord : RecordView {
   // All eight bytes of the slot are blanks: it was never written. A stored real whose first
   // byte happens to be 0x20 is a value.
   bool centre_quantity_blank(int centre) const;
+  // Nine 8-byte zeros over bytes 6-77; the PLU and bytes 78-941 stay as they are.
+  void zero_centre_quantities();
   // 78-941: block k = 1..9 at 78 + 96(k-1); written back as read.
   plat::Bytes block(int k) const;
 };

@@ -60,6 +60,8 @@ struct VplRecord : RecordView {
   // 1-72: location k = 1..9 at 1 + 8(k-1).
   double location_quantities(int location) const;
   void set_location_quantities(int location, double v);
+  // Nine 8-byte zeros over bytes 1-72; the blocks stay as they are.
+  void zero_location_quantities();
   // 73-936: block k = 1..9 at 73 + 96(k-1); written back as read.
   plat::Bytes block(int k) const;
 };

@@ -20,6 +20,11 @@ constexpr int kPrinterLineWidth = 150;
 // 1 into the context. The file stays open: the caller closes it when it is done with it.
 void read_data_file_list(Context& cx);
 
+// The programs that read no hand-off record: record 1 of the parameters file (file 2, open)
+// gives cx.company_name, its trailing blanks cut, and the twelve code dimensions. The record
+// stays in the file's buffer for the caller's further fields.
+void read_company_and_dimensions(Context& cx);
+
 // The hand-off record and the context's variables, one mapping for both ways. Reading takes
 // every field; the company name only as far as its length says. Writing is the entry
 // program's: each text is written over the start of what the record held (the bytes behind a

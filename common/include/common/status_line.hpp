@@ -2,6 +2,7 @@
 // of the printing programs. The texts of the message table are written here and nowhere else.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/context.hpp"
@@ -71,6 +72,11 @@ void erase_progress_box(Context& cx);
 // the top corner) and the bottom line (right of its left corner) again in 0 on 7, which are the
 // colours left.
 void clear_status_row(Context& cx, int fg, int bg);
+
+// Row 23 as the processing runs use it while they work: the row blank in 16 on 15 with `text`
+// from column 2; and i × 100 / n in `picture` at column 70, in 16 on 15 (n is not 0).
+void show_run_status(Context& cx, std::string_view text);
+void show_run_progress(Context& cx, double i, double n, std::string_view picture);
 void draw_raised_box(plat::Screen& scr, int top, int left, int inner_width, const std::vector<std::string>& lines);
 
 }  // namespace common
