@@ -140,15 +140,7 @@ bool CaptureForm::print_capture_form_record(double r) {
 
 void CaptureForm::print_capture_form_header() {
   plat::Printer& p = rt.printer;
-  common::PageHeaderLayout layout;
-  layout.title = "VENTAS POR CDC";
-  layout.title_column = 15;
-  layout.day = today_day;
-  layout.month_name = today_month_name;
-  // The screen header has made the year of the day four digits; the page prints two.
-  layout.year = today_year.size() > 2 ? today_year.substr(today_year.size() - 2) : today_year;
-  layout.company_name = company_name;
-  frame_.print_header_start(layout);
+  frame_.print_header_start(hand_off_page_header("VENTAS POR CDC", 15));
   print_at(p, 70, "GPO: " + group_filter);
   p.print(common::printcode::kCondensed);
   p.print(" ");
