@@ -111,6 +111,21 @@ void compute_centre_column(Context& cx) {
   cx.centre_column = std::floor((cx.centre_width - static_cast<double>(cx.centre_text.size())) / 2) + 1;
 }
 
+void take_date_of_the_day(Context& cx) {
+  cx.date_text = computer_date(cx.rt);
+  validate_date(cx);
+  if (cx.check_failed == 0) {
+    get_month_abbreviation(cx);
+    cx.today_day = cx.date_day;
+    cx.today_month_name = cx.date_month;
+    cx.today_year = cx.date_year;
+  } else {
+    cx.today_day = "01";
+    cx.today_month_name = "Jun";
+    cx.today_year = "93";
+  }
+}
+
 void draw_screen_header(Context& cx) {
   plat::Screen& scr = cx.rt.screen;
   if (cx.today_year.size() == 2) cx.today_year = (cx.today_year < "80" ? "20" : "19") + cx.today_year;

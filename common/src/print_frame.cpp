@@ -166,4 +166,12 @@ void confirm_run_or_cancel(Context& cx) {
   }
 }
 
+void end_at_invalid_sales_date(Context& cx, std::string_view last_sales_date) {
+  const std::string date(last_sales_date);
+  cx.rt.printer.print("*** LA ULTIMA FECHA " + date + ", DE VENTA ES INCORRECTA");
+  cx.rt.printer.end_line();
+  cx.status_message = "LA ULTIMA FECHA " + date + ", DE VENTA ES INCORRECTA";
+  end_run_with_message(cx);
+}
+
 }  // namespace common

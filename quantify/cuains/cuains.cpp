@@ -60,33 +60,17 @@ void Cuains::quantify_ingredients() {
   common::end_when_dimensions_unaddressable(*this);
 
   run_quantification();
-  if (run_stopped_) {
-    // The run did nothing: the user must see why, not the ordinary end message of a run that
-    // worked.
-    status_message = "LA ULTIMA FECHA " + last_sales_date_ + ", DE VENTA ES INCORRECTA";
-    common::end_run_with_message(*this);
-  }
+  if (run_stopped_) common::end_at_invalid_sales_date(*this, last_sales_date_);
   print_quantification_report();
   status_message = "Fin de proceso...    ";
   common::end_run_with_message(*this);
 }
 
 void Cuains::take_date_of_the_day() {
-  date_text = common::computer_date(rt);
-  common::validate_date(*this);
-  if (check_failed == 0) {
-    common::get_month_abbreviation(*this);
-    run_day_ = date_day;
-    run_month_name_ = date_month;
-    run_year_ = date_year;
-  } else {
-    run_day_ = "01";
-    run_month_name_ = "Jun";
-    run_year_ = "93";
-  }
-  today_day = run_day_;
-  today_month_name = run_month_name_;
-  today_year = run_year_;
+  common::take_date_of_the_day(*this);
+  run_day_ = today_day;
+  run_month_name_ = today_month_name;
+  run_year_ = today_year;
 }
 
 void Cuains::open_files() {
@@ -141,8 +125,6 @@ void Cuains::run_quantification() {
   date_text = last_sales_date_;
   common::validate_date(*this);
   if (check_failed != 0) {
-    rt.printer.print("*** LA ULTIMA FECHA " + last_sales_date_ + ", DE VENTA ES INCORRECTA");
-    rt.printer.end_line();
     run_stopped_ = true;
     return;
   }

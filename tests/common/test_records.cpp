@@ -10,6 +10,7 @@
 #include "common/centre_files.hpp"
 #include "common/context.hpp"
 #include "common/records.hpp"
+#include "common/records_inventory.hpp"
 #include "platform/testing/station.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -402,6 +403,119 @@ TEST(Records, TitAndLccRecords) {
   EXPECT_EQ(r.block(9).data(), rec.data() + 77 + 8 * 96);
   EXPECT_EQ(r.block(9).size(), 96u);
   EXPECT_EQ(77 + 9 * 96, R::kLength);
+}
+
+// A repeated field of `count` elements of `size` bytes from `first`, through an indexed getter
+// and setter.
+template <class Rec, class T>
+void add_repeated(std::vector<Field>& fs, const char* name, int first, int size, int count, Kind kind,
+                  T (Rec::*get)(int) const, void (Rec::*set)(int, T)) {
+  for (int i = 1; i <= count; ++i)
+    fs.push_back(Field{std::string(name) + " " + std::to_string(i), first + size * (i - 1), size, kind, nullptr,
+                       nullptr, [=](plat::Bytes b) { return double((Rec{b}.*get)(i)); },
+                       [=](plat::Bytes b, double v) { (Rec{b}.*set)(i, T(v)); }});
+}
+
+TEST(Records, InventoryModuleRecords) {
+  {
+    using R = InventoryFileListRecord;
+    std::vector<Field> fs;
+    for (int j = 1; j <= 9; ++j)
+      fs.push_back(Field{"name " + std::to_string(j), 1 + 12 * (j - 1), 12, Kind::Text,
+                         [j](plat::Bytes b) { return R{b}.inventory_file_names(j); },
+                         [j](plat::Bytes b, std::string_view v) { R{b}.set_inventory_file_names(j, v); }, nullptr,
+                         nullptr});
+    check_layout(R::kLength, fs);
+    const int lengths[] = {143, 114, 228, 535, 338, 2941, 760, 699, 135};
+    for (int j = 1; j <= 9; ++j) EXPECT_EQ(inventory_file_record_length(j), lengths[j - 1]) << j;
+  }
+  {
+    using R = InventoryControlRecord;
+    check_layout(R::kLength, {NUM(R, last_folio, 1, Kind::I2, int16_t), NUM(R, highest_folio, 3, Kind::I2, int16_t),
+                              NUM(R, carried_value, 420, Kind::D8, double),
+                              NUM(R, kardex_line_count, 511, Kind::S4, float)});
+  }
+  {
+    using R = MovementHeaderRecord;
+    std::vector<Field> fs = {NUM(R, lead_byte, 1, Kind::C, uint8_t),       TEXT(R, document_reference, 2, 6),
+                             TEXT(R, movement_date, 8, 6),                  NUM(R, word_14, 14, Kind::I2, int16_t),
+                             NUM(R, word_22, 22, Kind::I2, int16_t),        NUM(R, byte_46, 46, Kind::C, uint8_t),
+                             NUM(R, document_total, 127, Kind::D8, double), NUM(R, carried_value, 135, Kind::D8, double),
+                             NUM(R, byte_221, 221, Kind::C, uint8_t),       NUM(R, warehouse_digit, 225, Kind::C, uint8_t),
+                             NUM(R, byte_226, 226, Kind::C, uint8_t),       NUM(R, word_227, 227, Kind::I2, int16_t)};
+    add_repeated<R, double>(fs, "header_amounts", 47, 8, 10, Kind::D8, &R::header_amounts, &R::set_header_amounts);
+    check_layout(R::kLength, fs);
+  }
+  {
+    using R = MovementDetailRecord;
+    std::vector<Field> fs = {NUM(R, real_745, 745, Kind::D8, double), NUM(R, real_753, 753, Kind::D8, double)};
+    for (int j = 1; j <= 24; ++j)
+      fs.push_back(Field{"code " + std::to_string(j), 1 + 7 * (j - 1), 7, Kind::Text,
+                         [j](plat::Bytes b) { return R{b}.detail_codes(j); },
+                         [j](plat::Bytes b, std::string_view v) { R{b}.set_detail_codes(j, v); }, nullptr, nullptr});
+    add_repeated<R, double>(fs, "quantity", 169, 8, 24, Kind::D8, &R::detail_quantities, &R::set_detail_quantities);
+    add_repeated<R, double>(fs, "cost", 361, 8, 24, Kind::D8, &R::detail_costs, &R::set_detail_costs);
+    add_repeated<R, double>(fs, "cost again", 553, 8, 24, Kind::D8, &R::detail_costs_again, &R::set_detail_costs_again);
+    check_layout(R::kLength, fs);
+  }
+  {
+    using R = InventoryTotalsRecord;
+    std::vector<Field> fs = {TEXT(R, latest_movement_date, 318, 6)};
+    add_repeated<R, double>(fs, "month", 222, 8, 12, Kind::D8, &R::monthly_amounts, &R::set_monthly_amounts);
+    check_layout(R::kLength, fs);
+  }
+  {
+    using R = StockRecord;
+    std::vector<Field> fs = {NUM(R, stock_cost, 2825, Kind::D8, double), TEXT(R, last_movement_date, 2870, 6),
+                             TEXT(R, selection_group_flags, 2876, 20), TEXT(R, stock_reference, 2896, 12)};
+    // Warehouse k, month m at 104(k-1) + 8(m-1) inside each of the three blocks.
+    for (int k : {1, 4, 9})
+      for (int m : {1, 7, 12}) {
+        const int at = 104 * (k - 1) + 8 * (m - 1);
+        const std::string km = std::to_string(k) + "," + std::to_string(m);
+        fs.push_back(Field{"initial " + km, 1 + at, 8, Kind::D8, nullptr, nullptr,
+                           [=](plat::Bytes b) { return R{b}.initial_stock(k, m); },
+                           [=](plat::Bytes b, double v) { R{b}.set_initial_stock(k, m, v); }});
+        fs.push_back(Field{"entries " + km, 937 + at, 8, Kind::D8, nullptr, nullptr,
+                           [=](plat::Bytes b) { return R{b}.stock_entries(k, m); },
+                           [=](plat::Bytes b, double v) { R{b}.set_stock_entries(k, m, v); }});
+        fs.push_back(Field{"exits " + km, 1873 + at, 8, Kind::D8, nullptr, nullptr,
+                           [=](plat::Bytes b) { return R{b}.stock_exits(k, m); },
+                           [=](plat::Bytes b, double v) { R{b}.set_stock_exits(k, m, v); }});
+      }
+    check_layout(R::kLength, fs);
+    // The thirteenth real of a warehouse is no month.
+    Buf rec(R::kLength, 0);
+    EXPECT_THROW(R{rec}.stock_exits(1, 13), std::out_of_range);
+  }
+  {
+    using R = CdxRecord;
+    check_layout(R::kLength,
+                 {NUM(R, lead_byte, 1, Kind::C, uint8_t), TEXT(R, key_code, 2, 7), TEXT(R, movement_date, 9, 6),
+                  NUM(R, folio, 15, Kind::I2, int16_t), NUM(R, byte_17, 17, Kind::C, uint8_t),
+                  NUM(R, byte_18, 18, Kind::C, uint8_t), NUM(R, quantity, 19, Kind::D8, double),
+                  NUM(R, unit_cost, 27, Kind::D8, double), NUM(R, line_amount, 35, Kind::D8, double),
+                  NUM(R, warehouse_digit, 43, Kind::C, uint8_t), NUM(R, byte_44, 44, Kind::C, uint8_t),
+                  NUM(R, word_45, 45, Kind::I2, int16_t)});
+  }
+}
+
+TEST(DerivedNames, FromTheInventoryListsFirstName) {
+  struct Case {
+    const char *name, *ins, *tit, *lci, *cdx;
+  };
+  const Case cases[] = {
+      {"C:ART001.ALM", "C:INS001.KMN", "C:TIT001.JXT", "C:LCI001.KMN", "C:CDX001.ALM"},
+      {"D:XYZ042.DAT", "D:INS042.KMN", "D:TIT042.JXT", "D:LCI042.KMN", "D:CDX042.DAT"},
+      {"ZZART7", "ZZINS7.KMN", "ZZTIT7JXT", "ZZLCI7.KMN", "ZZCDX7"},  // a shorter name: what it gives
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ins_file_name(c.name), c.ins);
+    EXPECT_EQ(inventory_tit_file_name(c.name), c.tit);
+    EXPECT_EQ(inventory_lci_file_name(c.name), c.lci);
+    EXPECT_EQ(cdx_file_name(c.name), c.cdx);
+  }
 }
 
 TEST(Records, IndexOutsideARepeatedFieldIsRefused) {

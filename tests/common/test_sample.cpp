@@ -14,6 +14,7 @@
 #include <set>
 
 #include "common/records.hpp"
+#include "common/records_inventory.hpp"
 #include "common/records_quantify.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/catalogue.hpp"
@@ -94,6 +95,10 @@ TEST_F(SampleTest, EveryFileHasItsRecordLengthAndCount) {
       {"PRE001.KMN", 270, 250},  {"TIT001.JXT", 20, 69},   {"LCC001.KMN", 941, n_con}, {"LCI001.KMN", 936, n_ing},
       {"VPL001.KMN", 936, n_con}, {"PLC001.JXT", 14, double(s.concepts)}, {"TSA001.JXT", 4, 0},
       {"SUB001.ALM", 114, 0},    {"FECHA.KMN", 11, 1},
+      // The inventory module.
+      {"VORENA.ALM", 108, 1},    {"ART001.ALM", 143, 0},   {"MOV001.ALM", 228, 0},  {"CTL001.ALM", 535, 1},
+      {"TOT001.ALM", 338, 1},    {"EXI001.ALM", 2941, n_ing}, {"DET001.ALM", 760, 0}, {"PRV001.ALM", 699, 0},
+      {"LIN001.ALM", 135, 0},    {"CDX001.ALM", 46, 0},
   };
   std::set<std::string> expected_names;
   for (const auto& f : files) {
@@ -121,6 +126,51 @@ TEST_F(SampleTest, EveryFileHasItsRecordLengthAndCount) {
   EXPECT_GT(s.type4, 0);
   EXPECT_GT(s.type5, 0);
   EXPECT_EQ(s.concepts_with_sales, 0);
+}
+
+// The inventory module before its first registration: the list names the files whose derived
+// names are the sample's ingredient, titles and consumption files; no document and no kardex
+// line; a stock record per ingredient slot.
+TEST_F(SampleTest, InventoryModuleConsistentWithTheCatalogue) {
+  auto s = sample::write_installation(dir.path());
+  const std::string list = read_file(s.data_dir / "VORENA.ALM");
+  EXPECT_EQ(list, "C:ART001.ALMC:SUB001.ALMC:MOV001.ALMC:CTL001.ALMC:TOT001.ALMC:EXI001.ALMC:DET001.ALMC:PRV001.ALM"
+                  "C:LIN001.ALM");
+  EXPECT_EQ(common::ins_file_name("C:ART001.ALM"), s.ingredient_file_name);
+  EXPECT_EQ(common::inventory_tit_file_name("C:ART001.ALM"), common::tit_file_name(s.ingredient_file_name));
+  EXPECT_EQ(common::inventory_lci_file_name("C:ART001.ALM"), common::lci_file_name(s.ingredient_file_name));
+  EXPECT_EQ(common::cdx_file_name("C:ART001.ALM"), "C:CDX001.ALM");
+
+  RecordsOf control(s.data_dir / "CTL001.ALM", 535);
+  std::string want(535, ' ');
+  want.replace(0, 4, std::string(4, '\0'));      // folios 0
+  want.replace(419, 8, std::string(8, '\0'));    // carried value 0
+  want.replace(510, 4, std::string(4, '\0'));    // no kardex line
+  EXPECT_EQ(control.raw(1), want);
+  RecordsOf totals(s.data_dir / "TOT001.ALM", 338);
+  common::InventoryTotalsRecord t{totals[1]};
+  for (int m = 1; m <= 12; ++m) EXPECT_EQ(t.monthly_amounts(m), 0);
+  EXPECT_EQ(t.latest_movement_date(), "990430");
+
+  RecordsOf ins(s.data_dir / "INS001.KMN", 123), stock(s.data_dir / "EXI001.ALM", 2941);
+  int in_use = 0;
+  for (double n = 1; n <= 2200; ++n) {
+    common::IngredientRecord i{ins[n]};
+    common::StockRecord r{stock[n]};
+    const bool item = !i.empty_slot() && !common::is_group_title(i.key_code());
+    in_use += item;
+    for (int k = 1; k <= 9; ++k) {
+      EXPECT_EQ(r.initial_stock(k, 5) == -999, !item) << n;
+      EXPECT_EQ(r.stock_exits(k, 5), 0);
+    }
+    if (item) {
+      EXPECT_EQ(r.stock_cost(), i.purchase_unit_cost());
+      EXPECT_EQ(r.stock_reference(), "REF" + i.key_code() + "  ");
+      const std::string groups = r.selection_group_flags();
+      EXPECT_EQ(std::count(groups.begin(), groups.end(), '1'), 1);
+    }
+  }
+  EXPECT_EQ(in_use, s.raw_materials + s.labour + s.equipment);
 }
 
 TEST_F(SampleTest, ControlFilesAndHandOffAsTheEntryProgramWouldLeaveThem) {

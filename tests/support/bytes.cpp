@@ -33,4 +33,16 @@ double read_d8(const std::string& rec, size_t pos1) { return std::bit_cast<doubl
 
 void put(std::string& rec, size_t pos1, const std::string& bytes) { rec.replace(pos1 - 1, bytes.size(), bytes); }
 
+namespace {
+std::string as_text(const Record& rec) { return std::string(rec.begin(), rec.end()); }
+}  // namespace
+
+void put(Record& rec, size_t pos1, const std::string& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) rec.at(pos1 - 1 + i) = uint8_t(bytes[i]);
+}
+int read_i2(const Record& rec, size_t pos1) { return read_i2(as_text(rec), pos1); }
+float read_s4(const Record& rec, size_t pos1) { return read_s4(as_text(rec), pos1); }
+double read_d8(const Record& rec, size_t pos1) { return read_d8(as_text(rec), pos1); }
+std::string read_text(const Record& rec, size_t pos1, size_t len) { return as_text(rec).substr(pos1 - 1, len); }
+
 }  // namespace testsupport::bytes

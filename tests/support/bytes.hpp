@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testsupport::bytes {
 
@@ -19,5 +20,13 @@ double read_d8(const std::string& rec, size_t pos1);
 
 // `bytes` over the record from 1-based byte `pos1`.
 void put(std::string& rec, size_t pos1, const std::string& bytes);
+
+// The same over a record held as bytes, as the plain record helpers (temp_dir.hpp) give it.
+using Record = std::vector<uint8_t>;
+void put(Record& rec, size_t pos1, const std::string& bytes);
+int read_i2(const Record& rec, size_t pos1);
+float read_s4(const Record& rec, size_t pos1);
+double read_d8(const Record& rec, size_t pos1);
+std::string read_text(const Record& rec, size_t pos1, size_t len);
 
 }  // namespace testsupport::bytes

@@ -11,24 +11,6 @@ namespace testsupport {
 namespace fs = std::filesystem;
 using bytes::d8;
 
-void put_record(const fs::path& file, int len, int recno, const Rec& r) {
-  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-  if (!f) {
-    std::ofstream(file, std::ios::binary).close();
-    f.open(file, std::ios::in | std::ios::out | std::ios::binary);
-  }
-  f.seekp(std::streamoff(len) * (recno - 1));
-  f.write(reinterpret_cast<const char*>(r.data()), std::streamsize(r.size()));
-}
-
-Rec record_of(const fs::path& file, int len, int recno) {
-  std::string all = read_file(file);
-  Rec r(size_t(len), 0);
-  const size_t at = size_t(len) * size_t(recno - 1);
-  for (size_t i = 0; i < size_t(len) && at + i < all.size(); ++i) r[i] = uint8_t(all[at + i]);
-  return r;
-}
-
 common::CodeDimensions mini_dims() {
   common::CodeDimensions d;
   d.raw_material_groups = 2;

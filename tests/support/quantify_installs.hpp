@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "common/records.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace testsupport {
 
-using Rec = std::vector<uint8_t>;
-
-// Record `recno` (from 1) of a file of `len`-byte records, written in place (the file is created
-// when missing), and read back (zero bytes behind the end).
-void put_record(const std::filesystem::path& file, int len, int recno, const Rec& r);
-Rec record_of(const std::filesystem::path& file, int len, int recno);
+// Records are written and read with put_record and record_of (temp_dir.hpp).
 
 // An ingredient record of a test installation; none is an empty slot.
 struct FixtureIngredient {

@@ -43,4 +43,24 @@ std::set<std::string> open_files(const std::filesystem::path& dir) {
   return names;
 }
 
+void put_record(const std::filesystem::path& file, int length, int recno, const Rec& r) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  if (!f) {
+    std::ofstream(file, std::ios::binary).close();
+    f.open(file, std::ios::in | std::ios::out | std::ios::binary);
+  }
+  f.seekp(std::streamoff(length) * (recno - 1));
+  f.write(reinterpret_cast<const char*>(r.data()), std::streamsize(r.size()));
+}
+
+Rec record_of(const std::filesystem::path& file, int length, int recno) {
+  const std::string all = read_file(file);
+  Rec r(size_t(length), 0);
+  const size_t at = size_t(length) * size_t(recno - 1);
+  for (size_t i = 0; i < size_t(length) && at + i < all.size(); ++i) r[i] = uint8_t(all[at + i]);
+  return r;
+}
+
+size_t record_count(const std::filesystem::path& file, int length) { return read_file(file).size() / size_t(length); }
+
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -21,6 +22,13 @@ class TempDir {
 
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& bytes);
+
+// Records of fixed-length record files, read and written as plain files (not through the
+// platform): a record past the end reads as zero bytes, a write past the end grows the file.
+using Rec = std::vector<uint8_t>;
+void put_record(const std::filesystem::path& file, int length, int recno, const Rec& r);
+Rec record_of(const std::filesystem::path& file, int length, int recno);
+size_t record_count(const std::filesystem::path& file, int length);
 
 // The names of the files of `dir` that this process holds open: hosted programs run in the
 // test's own process, so their record files are its descriptors.

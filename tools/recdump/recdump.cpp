@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/records.hpp"
+#include "common/records_inventory.hpp"
 #include "common/records_quantify.hpp"
 #include "plat/numfmt.hpp"
 
@@ -186,6 +187,80 @@ std::vector<Layout> layouts() {
   }
   all.push_back(Layout{"Tsa", TsaRecord::kLength,
                        {F(TsaRecord, first_pair), F(TsaRecord, third_byte), F(TsaRecord, fourth_byte)}});
+  {
+    using R = InventoryFileListRecord;
+    Layout l{"InventoryFileList", R::kLength, {}};
+    FI(R, inventory_file_names, R::kNames);
+    all.push_back(l);
+  }
+  all.push_back(Layout{"InventoryControl", InventoryControlRecord::kLength,
+                       {F(InventoryControlRecord, last_folio), F(InventoryControlRecord, highest_folio),
+                        raw("bytes 5-419", 5, 415), F(InventoryControlRecord, carried_value),
+                        raw("bytes 428-510", 428, 83), F(InventoryControlRecord, kardex_line_count),
+                        raw("bytes 515-535", 515, 21)}});
+  {
+    using R = MovementHeaderRecord;
+    Layout l{"MovementHeader", R::kLength,
+             {F(R, lead_byte), F(R, document_reference), F(R, movement_date), F(R, word_14), raw("bytes 16-21", 16, 6),
+              F(R, word_22), raw("bytes 24-45", 24, 22), F(R, byte_46)}};
+    FI(R, header_amounts, R::kAmounts);
+    for (auto f : {F(R, document_total), F(R, carried_value), raw("bytes 143-220", 143, 78), F(R, byte_221),
+                   raw("bytes 222-224", 222, 3), F(R, warehouse_digit), F(R, byte_226), F(R, word_227)})
+      l.fields.push_back(f);
+    all.push_back(l);
+  }
+  {
+    using R = MovementDetailRecord;
+    Layout l{"MovementDetail", R::kLength, {}};
+    // A line without an ingredient is blanks, not a zero real.
+    for (int j = 1; j <= R::kLines; ++j) {
+      l.fields.push_back(FieldOut{"line(" + std::to_string(j) + ")", [j](plat::Bytes b) {
+                                    const R r{b};
+                                    const int q = 169 + 8 * (j - 1), c = 361 + 8 * (j - 1), c2 = 553 + 8 * (j - 1);
+                                    auto real = [&](int pos, double v) {
+                                      return plat::bytes_blank(b.subspan(size_t(pos - 1), 8)) ? std::string("(blank)")
+                                                                                               : show(v);
+                                    };
+                                    return show(r.detail_codes(j)) + " quantity " + real(q, r.detail_quantities(j)) +
+                                           " cost " + real(c, r.detail_costs(j)) + " cost again " +
+                                           real(c2, r.detail_costs_again(j));
+                                  }});
+    }
+    l.fields.push_back(F(R, real_745));
+    l.fields.push_back(F(R, real_753));
+    all.push_back(l);
+  }
+  {
+    using R = InventoryTotalsRecord;
+    Layout l{"InventoryTotals", R::kLength, {raw("bytes 1-221", 1, 221)}};
+    FI(R, monthly_amounts, R::kMonths);
+    l.fields.push_back(F(R, latest_movement_date));
+    l.fields.push_back(raw("bytes 324-338", 324, 15));
+    all.push_back(l);
+  }
+  {
+    using R = StockRecord;
+    Layout l{"Stock", R::kLength, {}};
+    for (int k = 1; k <= R::kWarehouses; ++k)
+      l.fields.push_back(FieldOut{"warehouse(" + std::to_string(k) + ") initial/entries/exits", [k](plat::Bytes b) {
+                                    const R r{b};
+                                    std::string out;
+                                    for (int m = 1; m <= R::kMonths; ++m)
+                                      out += (m > 1 ? " | " : "") + show(r.initial_stock(k, m)) + "/" +
+                                             show(r.stock_entries(k, m)) + "/" + show(r.stock_exits(k, m));
+                                    return out;
+                                  }});
+    for (auto f : {F(R, stock_cost), F(R, last_movement_date), F(R, selection_group_flags), F(R, stock_reference)})
+      l.fields.push_back(f);
+    all.push_back(l);
+  }
+  {
+    using R = CdxRecord;
+    all.push_back(Layout{"Cdx", R::kLength,
+                         {F(R, lead_byte), F(R, key_code), F(R, movement_date), F(R, folio), F(R, byte_17),
+                          F(R, byte_18), F(R, quantity), F(R, unit_cost), F(R, line_amount), F(R, warehouse_digit),
+                          F(R, byte_44), F(R, word_45)}});
+  }
   return all;
 }
 

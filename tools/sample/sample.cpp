@@ -12,9 +12,11 @@
 
 #include "catalogue.hpp"
 #include "common/dates.hpp"
+#include "common/records_inventory.hpp"
 #include "common/records_quantify.hpp"
 #include "outside/outside_programs.hpp"
 #include "plat/dos_paths.hpp"
+#include "plat/numfmt.hpp"
 
 namespace sample {
 namespace {
@@ -31,6 +33,15 @@ constexpr std::string_view kType4File = "C:BAS001.KMN";
 constexpr std::string_view kConceptFile = "C:REC001.KMN";
 constexpr std::string_view kFifthFile = "C:FAM001.KMN";
 constexpr std::string_view kType5File = "C:PRE001.KMN";
+
+// The inventory module's files, as "VORENA.ALM" names them. Name 1 gives the INS, TIT and LCI
+// names of the ingredient file's installation (INS001.KMN, TIT001.JXT, LCI001.KMN); name 2 is
+// the group file that the consumption report reads under its own rule.
+constexpr std::string_view kInventoryFiles[common::InventoryFileListRecord::kNames] = {
+    "C:ART001.ALM", "C:SUB001.ALM", "C:MOV001.ALM", "C:CTL001.ALM", "C:TOT001.ALM",
+    "C:EXI001.ALM", "C:DET001.ALM", "C:PRV001.ALM", "C:LIN001.ALM"};
+// The date of the inventory's last movement before the sample's sales: the end of April.
+constexpr std::string_view kLastMovementDate = "990430";
 
 // The nine consumption centres, which are also the nine warehouses.
 constexpr std::string_view kCentreTitles[9] = {"RESTAURANTE", "BAR",       "TERRAZA",
@@ -424,6 +435,83 @@ void write_empty(const fs::path& path) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// ---------------------------------------------------------------------------------------------
+// The inventory module, as it stands before the first registration: no document and no kardex
+// line yet, and a stock record for every ingredient slot, with an initial stock in every
+// warehouse for the ingredients in use and some entries in the month of the last sales date.
+
+void write_inventory_file_list(const Names& names) {
+  RecordWriter w(names(common::kInventoryFileListName), common::InventoryFileListRecord::kLength);
+  common::InventoryFileListRecord r(w.fresh());
+  for (int j = 1; j <= common::InventoryFileListRecord::kNames; ++j) r.set_inventory_file_names(j, kInventoryFiles[j - 1]);
+  w.write();
+}
+
+std::string_view inventory_file(int j) { return kInventoryFiles[j - 1]; }
+
+void write_inventory_control(const Names& names) {
+  RecordWriter w(names(inventory_file(4)), common::InventoryControlRecord::kLength);
+  common::InventoryControlRecord r(w.fresh());
+  r.set_last_folio(0);
+  r.set_highest_folio(0);
+  r.set_carried_value(0);
+  r.set_kardex_line_count(0);
+  w.write();
+}
+
+void write_inventory_totals(const Names& names) {
+  RecordWriter w(names(inventory_file(5)), common::InventoryTotalsRecord::kLength);
+  common::InventoryTotalsRecord r(w.fresh());
+  for (int m = 1; m <= common::InventoryTotalsRecord::kMonths; ++m) r.set_monthly_amounts(m, 0);
+  r.set_latest_movement_date(kLastMovementDate);
+  w.write();
+}
+
+// The selection group of an ingredient: its raw-material group, 11 for labour, 12 for
+// equipment.
+int selection_group_of(std::string_view code) {
+  const int type = int(common::code_type(code));
+  if (type == 1) return std::clamp(int(common::code_group(code)), 1, 10);
+  return type == 2 ? 11 : 12;
+}
+
+void write_stock(const Names& names, const Catalogue& cat) {
+  const double slots = common::ingredient_slot_count(cat.dims);
+  auto v = by_slot(cat.ingredients, slots, [&](const std::string& c) { return common::ingredient_slot(cat.dims, c); });
+  const int sales_month = int(plat::text_value(kLastSalesDate.substr(2, 2)));
+  RecordWriter w(names(inventory_file(6)), common::StockRecord::kLength);
+  for (size_t n = 1; n < v.size(); ++n) {
+    common::StockRecord r(w.fresh());
+    const bool in_use = v[n] && !is_group_title(v[n]->code);
+    for (int k = 1; k <= common::StockRecord::kWarehouses; ++k) {
+      for (int m = 1; m <= common::StockRecord::kMonths; ++m) {
+        r.set_initial_stock(k, m, in_use ? double(20 + (n * 7 + size_t(k) * 3) % 80) : common::StockRecord::kNoInitialStock);
+        r.set_stock_entries(k, m, in_use && m == sales_month && n % 3 == 0 ? 12 : 0);
+        r.set_stock_exits(k, m, 0);
+      }
+    }
+    std::string groups(20, '0');
+    if (v[n]) {
+      groups[size_t(selection_group_of(v[n]->code) - 1)] = '1';
+      r.set_stock_reference("REF" + v[n]->code);
+    }
+    r.set_selection_group_flags(groups);
+    r.set_stock_cost(in_use ? v[n]->purchase_unit_cost : 0);
+    r.set_last_movement_date(in_use ? kLastMovementDate : "      ");
+    w.write();
+  }
+}
+
+void write_inventory_module(const Names& names, const Catalogue& cat) {
+  write_inventory_file_list(names);
+  write_inventory_control(names);
+  write_inventory_totals(names);
+  write_stock(names, cat);
+  // No document and no kardex line yet; files 1, 8 and 9 hold nothing that this system reads.
+  for (int j : {1, 3, 7, 8, 9}) write_empty(names(inventory_file(j)));
+  write_empty(names(common::cdx_file_name(inventory_file(1))));
+}
+
 // The hand-off record as the entry program writes it on a sign-on with the installation's date
 // of the day, so that a working program can be started on the sample without signing on first.
 void write_hand_off(const Names& names, const Catalogue& cat, const DayDate& today) {
@@ -589,6 +677,8 @@ Summary write_installation(const fs::path& root, const Options& options) {
   write_empty(names(common::tsa_file_name(kIngredientFile)));
   write_empty(names(common::sub_file_name(kIngredientFile)));
   write_backup_date(names);
+  write_inventory_module(names, cat);
+  for (auto f : kInventoryFiles) s.inventory_file_names.emplace_back(f);
   return s;
 }
 

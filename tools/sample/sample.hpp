@@ -62,6 +62,7 @@ struct Summary {
   std::string ingredient_file_name, type4_file_name, concept_file_name, fifth_file_name, parameters_file_name,
       type5_file_name;
   std::vector<std::string> centre_titles;  // the nine centres, trimmed
+  std::vector<std::string> inventory_file_names;  // VORENA.ALM's nine names
 };
 
 // Writes root/machine.ini and the data folder root/DATOS. A data folder that already holds an

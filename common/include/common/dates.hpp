@@ -25,6 +25,10 @@ void format_ten_thousandths(Context& cx);
 // shape is returned as it is, for validate_date to refuse.
 std::string computer_date(plat::Runtime& rt);
 
+// The date of the day from the computer's date: cx.today_day, cx.today_month_name and
+// cx.today_year (two digits). A computer date that is not a valid date gives 01-Jun-93.
+void take_date_of_the_day(Context& cx);
+
 // The three-letter name of month 1-12 ("Ene" ... "Dic"); empty for any other number.
 std::string month_abbreviation(int month);
 

@@ -27,5 +27,16 @@ constexpr int kLookupIndex = 25;     // concept lookup window
 constexpr int kColours = 39;
 constexpr int kAccessPasswords = 41;
 constexpr int kHandOff = 50;
+// The inventory module's files of the kardex registration: name j of its list "VORENA.ALM"
+// is file kInventoryBase + j (51 to 59), the list itself kInventoryList, the kardex lines kCdx.
+// Its INS, TIT and LCI files take the numbers of the ingredient, titles and consumption files.
+constexpr int kInventoryBase = 50;
+constexpr int kInventoryHeaders = kInventoryBase + 3;
+constexpr int kInventoryControl = kInventoryBase + 4;
+constexpr int kInventoryTotals = kInventoryBase + 5;
+constexpr int kInventoryStock = kInventoryBase + 6;
+constexpr int kInventoryDetails = kInventoryBase + 7;
+constexpr int kInventoryList = 60;
+constexpr int kCdx = 61;
 
 }  // namespace common::fileno

@@ -104,4 +104,9 @@ void draw_run_warning(Context& cx, const std::vector<std::string>& lines, std::s
 // key is refused with "Invalido..." and the question comes again.
 void confirm_run_or_cancel(Context& cx);
 
+// The stop of the processing programs at a last sales date that is not valid: the refusal line
+// on the printer, then the end-of-run tail with the reason, which stays on row 23 until a key
+// is pressed (the menu would otherwise draw over it at once).
+[[noreturn]] void end_at_invalid_sales_date(Context& cx, std::string_view last_sales_date);
+
 }  // namespace common

@@ -26,7 +26,7 @@ namespace common {
   X("VTACDC", "\\PORTAL2", 245, vtacdc)        \
   X("CONALM", "\\PORTAL2", 246, unbuilt)       \
   X("FORCAP", "\\PORTAL2", 247, unbuilt)       \
-  X("REGKDX", "\\PORTAL2", 248, unbuilt)       \
+  X("REGKDX", "\\PORTAL2", 248, regkdx)        \
   X("PARAMS", "\\PORTAL2", 249, unbuilt)       \
   X("AVIBAK", "\\PORTAL2", 0, avibak)
 
