@@ -15,6 +15,7 @@
 #include "common/records.hpp"
 #include "common/records_quantify.hpp"
 #include "plat/runtime.hpp"
+#include "quantify/shared/consumption_listing.hpp"
 #include "quantify/shared/recipe_walk.hpp"
 
 namespace cuains {
@@ -93,7 +94,6 @@ class Cuains : public common::Context {
   void print_quantification_totals();
   void print_quantification_header();
   std::string get_quantified_type_title() const;
-  void print_type_subtotal(const std::string& export_rows);
   double round4(double x);
   void write_export(const std::string& bytes);
 
@@ -127,20 +127,10 @@ class Cuains : public common::Context {
   std::vector<int32_t> consumption_index_;
   std::vector<CachedConsumption> consumption_;
 
-  // Report state (the page state is the frame's).
+  // Report state (the page state is the frame's, the listing's own is the listing's).
   common::PrintFrame frame_;
-  bool purchase_units_ = false;
+  quantify::ConsumptionListing listing_{*this, frame_};
   std::string unit_name_;
-  std::string previous_type_ = "0", previous_group_ = "00";
-  std::string pending_title_;
-  bool title_pending_ = false;
-  std::string type_title_;
-  double type_count_ = 0, global_count_ = 0;
-  bool printed_ = false;
-  double cost_of_sale_ = 0;
-  std::array<double, 9> q_{};
-  double total_ = 0, analysis_total_ = 0, analysis_cost_ = 0, conversion_factor_ = 1;
-  std::string shown_unit_;
 };
 
 }  // namespace cuains
