@@ -36,7 +36,7 @@ std::string d8(double v) {
   return s;
 }
 
-struct Part {
+struct Component {
   std::string code;
   float quantity;
   float waste = 0;
@@ -45,7 +45,7 @@ struct Part {
 struct Concept {
   int recno;
   std::string code, description;
-  std::vector<Part> raw, labour, equipment;
+  std::vector<Component> raw, labour, equipment;
   std::string sale_unit = "PZA ";
   float mando = 0;
   uint8_t group = 'A';
@@ -127,7 +127,7 @@ class VtacdcTest : public ::testing::Test {
       r.set_analysis_unit_cost(cost);
     });
   }
-  void subrecipe(const std::string& name, int recno, const std::string& code, const std::vector<Part>& lines) {
+  void subrecipe(const std::string& name, int recno, const std::string& code, const std::vector<Component>& lines) {
     patch(name, common::SubRecipeRecord::kLength, recno, [&](plat::Bytes b) {
       std::fill(b.begin(), b.end(), uint8_t(' '));
       common::SubRecipeRecord r(b);
