@@ -165,7 +165,7 @@ void SalesReport::print_analysis_summary() {
   print_at(p, 5, "NOTA:");
   print_at(p, 11, "Verifique diariamente su inventario !!!.");
   line();
-  print_at(p, 11, "El ingreso est\x82 considerado a precio de venta !!!.");
+  print_at(p, 11, "El ingreso est\xa0 considerado a precio de venta !!!.");
   line();
 }
 

@@ -546,7 +546,7 @@ TEST_F(AnalysisTest, BothReportsTheAnalysisOnAPageOfItsOwn) {
       {22, ""},
       {24, ""},
       {25, "    NOTA: Verifique diariamente su inventario !!!."},
-      {26, "          El ingreso est\x82 considerado a precio de venta !!!."},
+      {26, "          El ingreso est\xa0 considerado a precio de venta !!!."},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.line);
