@@ -89,8 +89,6 @@ class ConsumptionListing {
   double cost_of_sale = 0;
   // The ingredient being printed: its nine values as read, then as shown.
   Values warehouse_values{};
-  // The same values under the name the quantification's report reads them by.
-  Values& values = warehouse_values;
   double analysis_total = 0, shown_total = 0;
   double analysis_cost = 0, purchase_unit_cost = 0, factor = 1;
   // The unit shown and its cost: the analysis unit at analysis_cost, or the purchase unit at
