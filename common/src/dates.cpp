@@ -66,6 +66,8 @@ void round_to_hundredths(Context& cx) { cx.amount = round_scaled(cx.amount, 100,
 
 void round_to_ten_thousandths(Context& cx) { cx.amount = round_scaled(cx.amount, 10000, kHalfForTenThousandths); }
 
+double to_ten_thousandths(double amount) { return round_scaled(amount, 10000, kHalfForTenThousandths) / 10000; }
+
 void format_hundredths(Context& cx) {
   const double original = cx.amount;
   round_to_hundredths(cx);

@@ -179,8 +179,7 @@ std::string plc_file_name(std::string_view n4) { return jxt_file_name(n4, "PLC")
 std::string lci_file_name(std::string_view n1) { return retagged(n1, "LCI"); }
 std::string tit_file_name(std::string_view n1) { return jxt_file_name(n1, "TIT"); }
 std::string tsa_file_name(std::string_view n1) { return jxt_file_name(n1, "TSA"); }
-std::string sub_file_name(std::string_view n1) { return join({"SUB", installation_code(n1), ".ALM"}); }
-std::string prefixed_sub_file_name(std::string_view n1) { return join({name_prefix(n1), sub_file_name(n1)}); }
+std::string sub_file_name(std::string_view n1) { return join({name_prefix(n1), "SUB", installation_code(n1), ".ALM"}); }
 std::string concept_index_file_name(std::string_view n1) {
   return join({"C:", "097", installation_code(n1), name_extension(n1)});
 }
@@ -379,5 +378,10 @@ void LccRecord::zero_centre_quantities() {
   for (int n = 1; n <= kCentres; ++n) set_centre_quantities(n, 0.0);
 }
 plat::Bytes LccRecord::block(int k) const { return b.subspan(size_t(at(78, kBlockLength, k, kCentres) - 1), kBlockLength); }
+
+// ---- SubRecord ----
+
+VRN_C(SubRecord, slot_status, 1)
+VRN_TEXT(SubRecord, group_name, 2, 15)
 
 }  // namespace common

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "common/records.hpp"
 #include "common/records_quantify.hpp"
 #include "plat/runtime.hpp"
+#include "quantify/shared/consumption_listing.hpp"
+#include "quantify/shared/recipe_walk.hpp"
 
 namespace cuains {
 
@@ -57,31 +60,14 @@ class Cuains : public common::Context {
 
   // --- explosion ---
   void quantify_sales();
-  void quantify_concept();
-  void quantify_recipe_section(int section);
-  void quantify_subrecipe4_lines(const common::SubRecipeRecord& r, double parent_quantity);
-  void quantify_subrecipe5_lines(const common::SubRecipeRecord& r, double parent_quantity);
-  void add_consumption();
-  void expand_line_subrecipe4(std::string_view code, float parent_quantity);
-  void expand_line_subrecipe5(std::string_view code, float parent_quantity);
-  bool find_ingredient(std::string_view code);
-  // The consumption factor of one recipe path, the waste added when the parameters say so.
-  float waste_adjusted(float q, float w) const;
+  // The concept in the buffer of data file #4, its three sections, each ingredient reached
+  // going to `add` with its record number and the factor of its path (waste included).
+  void quantify_concept(quantify::CatalogueSource& source, const std::function<void(int slot, float factor)>& add);
+  void quantify_recipe_section(quantify::RecipeWalk& walk, int section);
+  // Record at a time: x = factor × quantity sold into warehouse k of the ingredient's record,
+  // current consumption first, then the month's.
+  void add_consumption(int slot, float factor, int warehouse, double quantity_sold);
 
-  // Catalogue records read once (the run without record_at_a_time).
-  struct SubRecipeLine {
-    char first = ' ';       // first character of the code
-    int slot = 0;           // ingredient (or, in a type-5, type-4 sub-recipe) record; 0 = none
-    float quantity = 0;
-  };
-  struct CachedSubRecipe {
-    bool empty = true;
-    std::vector<SubRecipeLine> lines;
-  };
-  const CachedSubRecipe* cached_subrecipe(int file, int slot);
-  bool cached_ingredient_present(int slot);
-  void walk_cached_subrecipe4(const CachedSubRecipe& s, float parent_quantity);
-  void walk_cached_subrecipe5(const CachedSubRecipe& s, float parent_quantity);
   // One addition of a concept's walk: ingredient record and factor, applied to each centre.
   struct Contribution {
     int slot;
@@ -108,7 +94,6 @@ class Cuains : public common::Context {
   void print_quantification_totals();
   void print_quantification_header();
   std::string get_quantified_type_title() const;
-  void print_type_subtotal(const std::string& export_rows);
   double round4(double x);
   void write_export(const std::string& bytes);
 
@@ -132,40 +117,20 @@ class Cuains : public common::Context {
   bool run_stopped_ = false;
   std::string export_name_;
   double n_ing_ = 0, n_con_ = 0;
-  bool cached_ = false;
-
-  // Parameters of one explosion step.
-  int warehouse_ = 0;
-  double quantity_sold_ = 0;
-  float line_quantity_ = 0;
-  float line_waste_pct_ = 0;
-  int ingredient_slot_ = 0;
 
   // Catalogue sizes, for the check of recipe-line codes.
-  double ingredient_records_ = 0, type4_records_ = 0, type5_records_ = 0;
+  double ingredient_records_ = 0;
+  quantify::CatalogueShape shape_{};
 
-  // Caches of the run without record_at_a_time.
-  std::vector<int8_t> ingredient_status_;  // -1 unread, 0 present, 1 empty slot
-  std::vector<int32_t> subrecipe4_index_, subrecipe5_index_;
-  std::vector<CachedSubRecipe> subrecipes_;
+  // The consumption records touched, kept in the run without record_at_a_time.
   std::vector<Contribution> contributions_;
   std::vector<int32_t> consumption_index_;
   std::vector<CachedConsumption> consumption_;
 
-  // Report state (the page state is the frame's).
+  // Report state (the page state is the frame's, the listing's own is the listing's).
   common::PrintFrame frame_;
-  bool purchase_units_ = false;
+  quantify::ConsumptionListing listing_{*this, frame_};
   std::string unit_name_;
-  std::string previous_type_ = "0", previous_group_ = "00";
-  std::string pending_title_;
-  bool title_pending_ = false;
-  std::string type_title_;
-  double type_count_ = 0, global_count_ = 0;
-  bool printed_ = false;
-  double cost_of_sale_ = 0;
-  std::array<double, 9> q_{};
-  double total_ = 0, analysis_total_ = 0, analysis_cost_ = 0, conversion_factor_ = 1;
-  std::string shown_unit_;
 };
 
 }  // namespace cuains

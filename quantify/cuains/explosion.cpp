@@ -8,20 +8,18 @@
 // same order either way (concepts ascending, then the recipe's order), and a value is held
 // exactly as it would read back from the record, so the two leave identical files.
 #include <algorithm>
+#include <memory>
 
 #include "common/codes.hpp"
 #include "common/status_line.hpp"
 #include "quantify/cuains/cuains.hpp"
-#include "quantify/shared/recipe_steps.hpp"
+#include "quantify/shared/recipe_walk.hpp"
 
 namespace cuains {
 
 using common::fileno::kCentreSales;
 using common::fileno::kConcepts;
 using common::fileno::kConsumption;
-using common::fileno::kIngredients;
-using common::fileno::kType4;
-using common::fileno::kType5;
 
 namespace {
 
@@ -32,24 +30,47 @@ constexpr double kCacheLimit = 200000;
 // 4-byte real.
 float stored_product(double a, double b) { return float(a * b); }
 
-}  // namespace
-
-float Cuains::waste_adjusted(float q, float w) const {
-  if (include_waste_ != '1') return q;
+// The consumption factor of one recipe path, the waste added when the parameters say so.
+float waste_adjusted(float q, float w, bool include_waste) {
+  if (!include_waste) return q;
   return float(((100.0 + double(w)) * double(q)) / 100.0);
 }
 
+// The quantification's work along the recipe walk: every ingredient reached adds the product
+// of the quantities of its path, with the waste of the concept's raw-material line when the
+// parameters ask for it; the values of the lines are not used.
+class QuantifyWork : public quantify::RecipeWork {
+ public:
+  QuantifyWork(bool include_waste, const std::function<void(int, float)>& add) : include_waste_(include_waste), add_(add) {}
+
+  void begin_line(float, float waste_pct) override { waste_pct_ = waste_pct; }
+  double through(double parent, float line_quantity) override { return stored_product(parent, line_quantity); }
+  double ingredient(const quantify::WalkLine& line, double, double quantity) override {
+    add_(line.slot, waste_adjusted(float(quantity), waste_pct_, include_waste_));
+    return 0;
+  }
+  void add_subrecipe_line(double&, float, std::optional<double>) override {}
+
+ private:
+  bool include_waste_;
+  const std::function<void(int, float)>& add_;
+  float waste_pct_ = 0;  // of the concept's line being walked
+};
+
+}  // namespace
+
 void Cuains::quantify_sales() {
   auto& f = rt.files;
-  ingredient_records_ = f.record_count(kIngredients);
-  type4_records_ = f.record_count(kType4);
-  type5_records_ = f.record_count(kType5);
-  cached_ = !options_.record_at_a_time && n_ing_ <= kCacheLimit;
-  if (cached_) {
-    ingredient_status_.assign(size_t(std::max(0.0, ingredient_records_)) + 1, -1);
-    subrecipe4_index_.assign(size_t(std::max(0.0, type4_records_)) + 1, -1);
-    subrecipe5_index_.assign(size_t(std::max(0.0, type5_records_)) + 1, -1);
+  shape_ = quantify::catalogue_shape(*this);
+  ingredient_records_ = shape_.ingredient_records;
+  const bool cached = !options_.record_at_a_time && n_ing_ <= kCacheLimit;
+  long long* reads = options_.counts ? &options_.counts->reads : nullptr;
+  std::unique_ptr<quantify::CatalogueSource> source;
+  if (cached) {
+    source = std::make_unique<quantify::CachedSource>(*this, shape_, reads);
     consumption_index_.assign(size_t(std::max(0.0, n_ing_)) + 1, -1);
+  } else {
+    source = std::make_unique<quantify::RecordSource>(*this, shape_, reads);
   }
 
   for (long long i = 1; i <= (long long)n_con_; ++i) {
@@ -62,199 +83,47 @@ void Cuains::quantify_sales() {
       const common::LccRecord lcc{f.buffer(kCentreSales)};
       for (int k = 1; k <= 9; ++k) sold[size_t(k - 1)] = lcc.centre_quantities(k);
     }
-    if (!cached_) {
+    if (!cached) {
       // Each centre sold explodes the concept again, into the centre's own warehouse.
       for (int k = 1; k <= 9; ++k) {
-        if (sold[size_t(k - 1)] == 0) continue;
-        warehouse_ = k;
-        quantity_sold_ = sold[size_t(k - 1)];
-        quantify_concept();
+        const double q = sold[size_t(k - 1)];
+        if (q == 0) continue;
+        quantify_concept(*source, [&](int slot, float factor) { add_consumption(slot, factor, k, q); });
       }
       continue;
     }
     if (std::all_of(sold.begin(), sold.end(), [](double q) { return q == 0; })) continue;
+    // The concept's walk once; its additions are applied to every centre sold.
     contributions_.clear();
-    quantify_concept();
+    quantify_concept(*source, [&](int slot, float factor) { contributions_.push_back({slot, factor}); });
     for (int k = 1; k <= 9; ++k) {
       const double q = sold[size_t(k - 1)];
       if (q == 0) continue;
       for (const Contribution& c : contributions_) add_cached_consumption(c.slot, k, double(c.factor) * q);
     }
   }
-  if (cached_) write_cached_consumption();
+  if (cached) write_cached_consumption();
 }
 
-void Cuains::quantify_concept() {
-  for (int section = 1; section <= 3; ++section) quantify_recipe_section(section);
+void Cuains::quantify_concept(quantify::CatalogueSource& source, const std::function<void(int, float)>& add) {
+  QuantifyWork work(include_waste_ == '1', add);
+  quantify::RecipeWalk walk(source, work, shape_);
+  for (int section = 1; section <= 3; ++section) quantify_recipe_section(walk, section);
 }
 
-void Cuains::quantify_recipe_section(int section) {
-  for (int l = 1; l <= common::ConceptRecord::kLines; ++l) {
-    // The concept stays in its buffer: the lookups below read other files.
-    const common::ConceptRecord c{rt.files.buffer(kConcepts)};
-    const common::ComponentLine line = c.recipe_line(section, l);
-    if (line.ends_list()) return;
-    const std::string code = line.component_code();
-    line_quantity_ = line.component_quantity();
-    line_waste_pct_ = section == 1 ? c.waste_pcts(l) : 0.0f;
-    const auto first = static_cast<unsigned char>(code[0]);
-    if (first < '4') {
-      if (find_ingredient(code)) add_consumption();
-    } else if (first == '4') {
-      expand_line_subrecipe4(code, line_quantity_);
-    } else if (first == '5') {
-      expand_line_subrecipe5(code, line_quantity_);
-    }
-    // "6" and above name no ingredient: the line adds nothing.
-  }
+void Cuains::quantify_recipe_section(quantify::RecipeWalk& walk, int section) {
+  // The concept stays in its buffer: the lookups of the walk read other files.
+  walk.walk_section(common::ConceptRecord{rt.files.buffer(kConcepts)}, section);
 }
 
-bool Cuains::find_ingredient(std::string_view code) {
-  const int slot = quantify::ingredient_line_slot(dimensions, code, ingredient_records_);
-  if (slot == 0) return false;
-  if (cached_) {
-    if (!cached_ingredient_present(slot)) return false;
-    ingredient_slot_ = slot;
-    return true;
-  }
-  code_to_find = std::string(code);
-  common::find_ingredient_record(*this);
-  count_read();
-  if (check_failed != 0) return false;
-  ingredient_slot_ = int(ingredient_record_number);
-  return true;
-}
-
-void Cuains::expand_line_subrecipe4(std::string_view code, float parent_quantity) {
-  const int slot = quantify::subrecipe4_line_slot(dimensions, code, type4_records_);
-  if (slot == 0) return;
-  if (cached_) {
-    const CachedSubRecipe* s = cached_subrecipe(kType4, slot);
-    if (!s->empty) walk_cached_subrecipe4(*s, parent_quantity);
-    return;
-  }
-  code_to_find = std::string(code);
-  count_read();
-  quantify::expand_subrecipe4_line(*this, parent_quantity, [this](const common::SubRecipeRecord& r, double p) {
-    quantify_subrecipe4_lines(r, p);
-    return 0.0;
-  });
-}
-
-void Cuains::expand_line_subrecipe5(std::string_view code, float parent_quantity) {
-  const int slot = quantify::subrecipe5_line_slot(dimensions, code, type5_records_);
-  if (slot == 0) return;
-  if (cached_) {
-    const CachedSubRecipe* s = cached_subrecipe(kType5, slot);
-    if (!s->empty) walk_cached_subrecipe5(*s, parent_quantity);
-    return;
-  }
-  code_to_find = std::string(code);
-  count_read();
-  quantify::expand_subrecipe5_line(*this, parent_quantity, [this](const common::SubRecipeRecord& r, double p) {
-    quantify_subrecipe5_lines(r, p);
-    return 0.0;
-  });
-}
-
-// The lines of a type-4 sub-recipe name ingredients; it expands nothing further.
-void Cuains::quantify_subrecipe4_lines(const common::SubRecipeRecord& r, double parent_quantity) {
-  quantify::walk_component_lines(r, [&](const std::string& code, float q) {
-    if (!find_ingredient(code)) return;
-    line_quantity_ = stored_product(parent_quantity, q);
-    add_consumption();
-  });
-}
-
-// The lines of a type-5 sub-recipe name ingredients or type-4 sub-recipes (one level deeper).
-void Cuains::quantify_subrecipe5_lines(const common::SubRecipeRecord& r, double parent_quantity) {
-  quantify::walk_component_lines(r, [&](const std::string& code, float q) {
-    const float q5 = stored_product(parent_quantity, q);
-    if (code[0] == '4') {
-      expand_line_subrecipe4(code, q5);
-      return;
-    }
-    if (!find_ingredient(code)) return;
-    line_quantity_ = q5;
-    add_consumption();
-  });
-}
-
-void Cuains::walk_cached_subrecipe4(const CachedSubRecipe& s, float parent_quantity) {
-  for (const SubRecipeLine& line : s.lines) {
-    if (line.slot == 0 || !cached_ingredient_present(line.slot)) continue;
-    ingredient_slot_ = line.slot;
-    line_quantity_ = stored_product(parent_quantity, line.quantity);
-    add_consumption();
-  }
-}
-
-void Cuains::walk_cached_subrecipe5(const CachedSubRecipe& s, float parent_quantity) {
-  for (const SubRecipeLine& line : s.lines) {
-    const float q5 = stored_product(parent_quantity, line.quantity);
-    if (line.first == '4') {
-      if (line.slot == 0) continue;
-      const CachedSubRecipe* nested = cached_subrecipe(kType4, line.slot);
-      if (!nested->empty) walk_cached_subrecipe4(*nested, q5);
-      continue;
-    }
-    if (line.slot == 0 || !cached_ingredient_present(line.slot)) continue;
-    ingredient_slot_ = line.slot;
-    line_quantity_ = q5;
-    add_consumption();
-  }
-}
-
-bool Cuains::cached_ingredient_present(int slot) {
-  int8_t& st = ingredient_status_[size_t(slot)];
-  if (st < 0) {
-    get(kIngredients, slot);
-    st = common::IngredientRecord{rt.files.buffer(kIngredients)}.empty_slot() ? 1 : 0;
-  }
-  return st == 0;
-}
-
-const Cuains::CachedSubRecipe* Cuains::cached_subrecipe(int file, int slot) {
-  std::vector<int32_t>& index = file == kType4 ? subrecipe4_index_ : subrecipe5_index_;
-  int32_t& at = index[size_t(slot)];
-  if (at < 0) {
-    get(file, slot);
-    const common::SubRecipeRecord r{rt.files.buffer(file)};
-    CachedSubRecipe s;
-    s.empty = r.empty_slot();
-    if (!s.empty) {
-      quantify::walk_component_lines(r, [&](const std::string& code, float q) {
-        SubRecipeLine line;
-        line.first = code[0];
-        line.quantity = q;
-        // A type-4 sub-recipe names ingredients only; a type-5 one also type-4 sub-recipes.
-        if (file == kType5 && code[0] == '4')
-          line.slot = quantify::subrecipe4_line_slot(dimensions, code, type4_records_);
-        else
-          line.slot = quantify::ingredient_line_slot(dimensions, code, ingredient_records_);
-        s.lines.push_back(line);
-      });
-    }
-    at = int32_t(subrecipes_.size());
-    subrecipes_.push_back(std::move(s));
-  }
-  return &subrecipes_[size_t(at)];
-}
-
-void Cuains::add_consumption() {
-  const float factor = waste_adjusted(line_quantity_, line_waste_pct_);
-  if (cached_) {
-    // The concept's walk is applied to every centre sold afterwards.
-    contributions_.push_back({ingredient_slot_, factor});
-    return;
-  }
-  const double x = double(factor) * quantity_sold_;
-  get(kConsumption, ingredient_slot_);
+void Cuains::add_consumption(int slot, float factor, int warehouse, double quantity_sold) {
+  const double x = double(factor) * quantity_sold;
+  get(kConsumption, slot);
   common::LciRecord r{rt.files.buffer(kConsumption)};
-  add_to_current(r, warehouse_, x);
-  put(kConsumption, ingredient_slot_);
-  add_to_month(r, warehouse_, x);
-  put(kConsumption, ingredient_slot_);
+  add_to_current(r, warehouse, x);
+  put(kConsumption, slot);
+  add_to_month(r, warehouse, x);
+  put(kConsumption, slot);
 }
 
 // Each addition reads the value back from the bytes as they are stored, so that the kept

@@ -9,6 +9,7 @@
 
 #include "common/centre_files.hpp"
 #include "common/context.hpp"
+#include "common/group_names.hpp"
 #include "common/records.hpp"
 #include "common/records_inventory.hpp"
 #include "platform/testing/station.hpp"
@@ -144,6 +145,7 @@ TEST(Records, LengthsOfTheLayouts) {
   EXPECT_EQ(TitRecord::kLength, 20);
   EXPECT_EQ(LccRecord::kLength, 941);
   EXPECT_EQ(ProcessFlagsRecord::kLength, 104);
+  EXPECT_EQ(SubRecord::kLength, 114);
 }
 
 TEST(Records, IngredientRecord) {
@@ -364,6 +366,23 @@ TEST(Records, HandOffRecord) {
                            });
   EXPECT_EQ(R::kUntouchedFirst, 207);
   EXPECT_EQ(R::kUntouchedLast, 220);
+}
+
+TEST(Records, SubRecord) {
+  using R = SubRecord;
+  check_layout(R::kLength, {NUM(R, slot_status, 1, Kind::C, uint8_t), TEXT(R, group_name, 2, 15)});
+  // A record as the suite writes it: status, name, then 98 bytes that no program reads.
+  Buf rec(R::kLength, 0xAA);
+  rec[0] = 0;
+  const std::string name = "BEBIDAS        ";
+  std::copy(name.begin(), name.end(), rec.begin() + 1);
+  R r{rec};
+  EXPECT_EQ(r.group_name(), name);
+  EXPECT_FALSE(r.empty_slot());
+  rec[0] = 255;
+  EXPECT_TRUE(r.empty_slot());
+  EXPECT_EQ(group_names_record(1), 11);
+  EXPECT_EQ(group_names_record(20), 30);
 }
 
 TEST(Records, TitAndLccRecords) {
@@ -600,8 +619,7 @@ TEST(DerivedNames, FromDataFileNamesWithADrivePrefix) {
   EXPECT_EQ(lci_file_name(n1), "C:LCI001.ALM");
   EXPECT_EQ(tit_file_name(n1), "C:TIT001.JXT");
   EXPECT_EQ(tsa_file_name(n1), "C:TSA001.JXT");
-  EXPECT_EQ(sub_file_name(n1), "SUB001.ALM");
-  EXPECT_EQ(prefixed_sub_file_name(n1), "C:SUB001.ALM");
+  EXPECT_EQ(sub_file_name(n1), "C:SUB001.ALM");
   EXPECT_EQ(concept_index_file_name(n1), "C:097001.ALM");
   EXPECT_EQ(ingredient_index_file_name(n1), "C:102001.ALM");
   EXPECT_EQ(cua_csv_file_name(n1), "CUA001.CSV");
@@ -645,4 +663,27 @@ TEST(CentreFiles, OpenersCreateTheFilesUnderTheirDerivedNames) {
   const std::string lcc = testsupport::read_file(st.data_dir() / "LCC001.ALM");
   ASSERT_EQ(lcc.size(), 2u * 941);
   EXPECT_EQ(lcc.substr(941 + 5, 8), std::string("\0\0\0\0\0\0\x08\x40", 8));  // 3.0 as D8
+}
+
+// The group-names file is reached through the data file's drive, under the program's own file
+// number; group g is record 10 + g.
+TEST(GroupNames, OpenerReadsTheGroupsUnderTheDataFilesDrive) {
+  testsupport::TempDir root;
+  plat::testing::Station st(root.path());
+  std::filesystem::create_directories(st.data_dir());
+  std::string file(30 * SubRecord::kLength, ' ');
+  file.replace(size_t(16 * SubRecord::kLength + 1), 15, "POSTRES        ");  // record 17, group 7
+  testsupport::write_file(st.data_dir() / "SUB001.ALM", file);
+  std::string name;
+  st.add_program("T", [&](plat::Runtime& rt) {
+    Context cx(rt);
+    cx.ingredient_file_name = "C:INS001.ALM";
+    open_group_names_file(cx, 32);
+    rt.files.get(32, group_names_record(7));
+    name = SubRecord{rt.files.buffer(32)}.group_name();
+    rt.files.close_all();
+  });
+  auto out = st.run("T");
+  EXPECT_FALSE(out.error);
+  EXPECT_EQ(name, "POSTRES        ");
 }

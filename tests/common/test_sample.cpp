@@ -116,7 +116,7 @@ TEST_F(SampleTest, EveryFileHasItsRecordLengthAndCount) {
   // The derived names are the programs' own rule applied to VORENA.KMN's names.
   EXPECT_EQ(common::lcc_file_name(s.concept_file_name), "C:LCC001.KMN");
   EXPECT_EQ(common::tit_file_name(s.ingredient_file_name), "C:TIT001.JXT");
-  EXPECT_EQ(common::sub_file_name(s.ingredient_file_name), "SUB001.ALM");
+  EXPECT_EQ(common::sub_file_name(s.ingredient_file_name), "C:SUB001.ALM");
 
   EXPECT_EQ(s.raw_materials, 79);
   EXPECT_EQ(s.labour, 7);

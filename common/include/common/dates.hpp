@@ -9,6 +9,9 @@ namespace common {
 // exact half rounds toward zero and only a little more than a half rounds away from it.
 void round_to_hundredths(Context& cx);
 void round_to_ten_thousandths(Context& cx);
+// The amount rounded as round_to_ten_thousandths rounds it, back in its own unit (1.23456 ->
+// 1.2346): the step that the costing takes at every sum.
+double to_ten_thousandths(double amount);
 
 // cx.amount rounded as above (it keeps the scaled value), and cx.amount_text its digits with
 // the point before the last two (four): 12.5 -> "12.50", .07 -> ".07", 0 -> ".00", 1.5 ->

@@ -23,7 +23,9 @@ constexpr int kPlu = 18;
 constexpr int kLocations = 19;
 // Sequential: the quantification's CSV export.
 constexpr int kExport = 20;
+constexpr int kIngredientIndex = 22; // ingredient lookup window
 constexpr int kLookupIndex = 25;     // concept lookup window
+constexpr int kGroupNames = 32;      // SUB, in the consumption report
 constexpr int kColours = 39;
 constexpr int kAccessPasswords = 41;
 constexpr int kHandOff = 50;

@@ -23,8 +23,8 @@ namespace common {
   X("INICDC", "\\PORTAL2", 242, inicdc)        \
   X("CAPVTA", "\\PORTAL2", 243, capvta)        \
   X("CUAINS", "\\PORTAL2", 244, cuains)        \
-  X("VTACDC", "\\PORTAL2", 245, unbuilt)       \
-  X("CONALM", "\\PORTAL2", 246, unbuilt)       \
+  X("VTACDC", "\\PORTAL2", 245, vtacdc)        \
+  X("CONALM", "\\PORTAL2", 246, conalm)        \
   X("FORCAP", "\\PORTAL2", 247, unbuilt)       \
   X("REGKDX", "\\PORTAL2", 248, regkdx)        \
   X("PARAMS", "\\PORTAL2", 249, unbuilt)       \

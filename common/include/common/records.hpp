@@ -134,8 +134,10 @@ std::string plc_file_name(std::string_view concept_file_name);       // N4[1..2]
 std::string lci_file_name(std::string_view ingredient_file_name);    // N1[1..2]+"LCI"+N1[6..12]
 std::string tit_file_name(std::string_view ingredient_file_name);    // N1[1..2]+"TIT"+N1[6..9]+"JXT"
 std::string tsa_file_name(std::string_view ingredient_file_name);    // N1[1..2]+"TSA"+N1[6..9]+"JXT"
-std::string sub_file_name(std::string_view ingredient_file_name);    // "SUB"+N1[6..8]+".ALM"
-std::string prefixed_sub_file_name(std::string_view ingredient_file_name);  // N1[1..2]+"SUB"...
+// The group-names file: N1[1..2]+"SUB"+N1[6..8]+".ALM". Every program that reads the file names it
+// so, with the data file's drive in front, so that all of them reach the one file wherever the
+// data folder lies (without the drive a program would read the current folder's copy).
+std::string sub_file_name(std::string_view ingredient_file_name);
 std::string concept_index_file_name(std::string_view ingredient_file_name);     // "C:097"+N1[6..12]
 std::string ingredient_index_file_name(std::string_view ingredient_file_name);  // "C:102"+N1[6..12]
 std::string cua_csv_file_name(std::string_view ingredient_file_name);  // "CUA"+N1[6..8]+".CSV"
@@ -528,6 +530,26 @@ struct LccRecord : RecordView {
   void zero_centre_quantities();
   // 78-941: block k = 1..9 at 78 + 96(k-1); written back as read.
   plat::Bytes block(int k) const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Group-names file (SUB); opener in group_names.hpp. The file belongs to the wider suite: no
+// program of the system writes it.
+
+// Record kGroupBase + g names selection group g = 1..kGroups; the records before and after are
+// not read.
+struct SubRecord : RecordView {
+  static constexpr int kLength = 114;
+  static constexpr int kGroupBase = 10;
+  static constexpr int kGroups = 20;
+  explicit SubRecord(plat::Bytes bytes) : RecordView(bytes, kLength) {}
+
+  uint8_t slot_status() const;  // 1: 255 = no group in this slot
+  void set_slot_status(uint8_t v);
+  bool empty_slot() const { return slot_status() == kEmptySlot; }
+  std::string group_name() const;  // 2-16
+  void set_group_name(std::string_view v);
+  // 17-112 and 113-114: read by no program of the system.
 };
 
 }  // namespace common
