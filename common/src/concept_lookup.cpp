@@ -1,8 +1,11 @@
 // The concept lookup window, on the lookup windows' shared pieces.
 #include "common/concept_lookup.hpp"
 
+#include <algorithm>
+
 #include "common/lookup_window.hpp"
 #include "common/records.hpp"
+#include "common/status_line.hpp"
 #include "plat/dos_paths.hpp"
 #include "plat/numfmt.hpp"
 
@@ -41,11 +44,15 @@ void build_concept_index(Context& cx) {
   // A slot beyond the end of a concept file shorter than its dimensions holds no concept: it
   // reads as zero bytes, and listing it would offer a nameless entry whose code no prompt takes.
   const double stored = double(files.record_count(fileno::kConcepts));
+  // The concept file is read, and the index written, a block of records at a time.
+  plat::BlockReader concepts(files, fileno::kConcepts, uint32_t(std::min(last, double(plat::kMaxRecordNumber))));
+  plat::BlockWriter entries(files, fileno::kLookupIndex);
+  ProgressText progress("###.##%");
   for (double r = 1; r <= last; ++r) {
-    files.get(fileno::kConcepts, uint32_t(r));
+    concepts.get(uint32_t(r));
     ConceptRecord cpt(files.buffer(fileno::kConcepts));
     // Every slot counts for the progress, the skipped ones too.
-    cx.rt.screen.print_at(23, 70, plat::format_using("###.##%", {r * 100 / last}), 16, 15);
+    cx.rt.screen.print_at(23, 70, progress.text(r * 100 / last), 16, 15);
     if (r > stored || cpt.empty_slot() || is_group_title(cpt.key_code())) continue;
     const std::string description = cpt.description();
     if (!lookup_filter_matches(description, cx.lookup_filter)) continue;
@@ -56,9 +63,10 @@ void build_concept_index(Context& cx) {
     entry.set_key_code(code);
     entry.set_print_group(print_group);
     entry.set_index_flag(1);
-    files.put(fileno::kLookupIndex, uint32_t(next));
+    entries.put(uint32_t(next));
     next += 1;
   }
+  entries.flush();
 }
 
 void sort_concept_index(Context& cx) {

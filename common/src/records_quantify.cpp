@@ -71,11 +71,11 @@ namespace {
 
 // The platform's number text, with the exponent letter of an 8-byte real ("D") written as "E":
 // the export is read by programs outside the system, and they know only the "E" form.
-std::string export_number(double v, bool single) {
-  std::string s = plat::number_text(v, single);
-  for (char& c : s)
-    if (c == 'D') c = 'E';
-  return s;
+void append_export_number(std::string& row, double v, bool single) {
+  const size_t from = row.size();
+  plat::append_number_text(row, v, single);
+  for (size_t i = from; i < row.size(); ++i)
+    if (row[i] == 'D') row[i] = 'E';
 }
 
 }  // namespace
@@ -93,13 +93,13 @@ CuaCsvRecord& CuaCsvRecord::text(std::string_view v) {
 
 CuaCsvRecord& CuaCsvRecord::count(double v) {
   if (!row.empty()) row += ',';
-  row += export_number(v, true);
+  append_export_number(row, v, true);
   return *this;
 }
 
 CuaCsvRecord& CuaCsvRecord::amount(double v) {
   if (!row.empty()) row += ',';
-  row += export_number(v, false);
+  append_export_number(row, v, false);
   return *this;
 }
 
@@ -128,6 +128,7 @@ std::string cua_column_names_row() {
 std::string cua_ingredient_row(std::string_view key_code, std::string_view description, std::string_view unit,
                                const std::array<double, 9>& quantities, double total) {
   CuaCsvRecord r;
+  r.row.reserve(256);
   r.text(key_code).text(description).text(unit);
   for (double q : quantities) r.amount(q);
   r.amount(total);

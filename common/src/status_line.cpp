@@ -3,6 +3,7 @@
 // editor, whose field it uses.
 #include "common/status_line.hpp"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,10 @@ void show_run_status(Context& cx, std::string_view text) {
 
 void show_run_progress(Context& cx, double i, double n, std::string_view picture) {
   cx.rt.screen.print_at(kStatusRow, kRunProgressCol, plat::format_using(picture, {i * 100 / n}), 16, 15);
+}
+
+void show_run_progress(Context& cx, double i, double n, ProgressText& progress) {
+  cx.rt.screen.print_at(kStatusRow, kRunProgressCol, progress.text(i * 100 / n), 16, 15);
 }
 
 void draw_raised_box(plat::Screen& scr, int top, int left, int inner_width, const std::vector<std::string>& lines) {
@@ -208,6 +213,34 @@ void erase_progress_box(Context& cx) {
   scr.color(15, 7);
   for (int r = 17; r <= 21; ++r) scr.print_at(r, 53, std::string(26, ' '));
   scr.color(0, 7);
+}
+
+ProgressText::ProgressText(std::string picture) : picture_text_(std::move(picture)), picture_(picture_text_) {
+  const size_t point = picture_text_.find('.');
+  if (point != std::string::npos)
+    while (point + 1 + size_t(decimals_) < picture_text_.size() && picture_text_[point + 1 + size_t(decimals_)] == '#')
+      ++decimals_;
+}
+
+const std::string& ProgressText::text(double percent) {
+  // The picture rounds the value's decimal to `decimals_` places; away from a half that is the
+  // nearest whole number of those places, which the text is a function of. Close to a half (the
+  // decimal of a value held as a 4-byte real can stand a little off it), and outside the range
+  // a percentage takes, the text is formatted every time.
+  long long key = -1;
+  if (percent >= 0 && percent < 1000) {
+    double h = percent;
+    for (int d = 0; d < decimals_; ++d) h *= 10;
+    const double whole = std::floor(h);
+    const double fraction = h - whole;
+    if (std::fabs(fraction - 0.5) > 0.01) key = (long long)whole + (fraction > 0.5 ? 1 : 0);
+  }
+  if (key < 0 || key != shown_) {
+    text_.clear();
+    picture_.append(text_, percent);
+    shown_ = key;
+  }
+  return text_;
 }
 
 }  // namespace common

@@ -58,16 +58,36 @@ void put_i2(Bytes rec, int pos, int16_t v) {
   p[1] = uint8_t(uint16_t(v) >> 8);
 }
 
+namespace {
+
+// Every byte a blank (0x20) or a NUL: no bit but the blank's own is set in any byte. The word
+// test is the same as bytes_blank's, byte for byte; the reals of every record go through it.
+constexpr uint64_t kBlankBits = 0x2020202020202020u;
+
+bool blank4(const uint8_t* p) {
+  uint32_t u;
+  std::memcpy(&u, p, 4);
+  return (u & ~uint32_t(kBlankBits)) == 0;
+}
+
+bool blank8(const uint8_t* p) {
+  uint64_t u;
+  std::memcpy(&u, p, 8);
+  return (u & ~kBlankBits) == 0;
+}
+
+}  // namespace
+
 float get_s4(ConstBytes rec, int pos) {
-  if (bytes_blank(rec.subspan(size_t(pos - 1), 4))) return 0.0f;
-  return from_s4(rec.data() + pos - 1);
+  const uint8_t* p = rec.subspan(size_t(pos - 1), 4).data();
+  return blank4(p) ? 0.0f : from_s4(p);
 }
 
 void put_s4(Bytes rec, int pos, float v) { to_s4(rec.data() + pos - 1, v); }
 
 double get_d8(ConstBytes rec, int pos) {
-  if (bytes_blank(rec.subspan(size_t(pos - 1), 8))) return 0.0;
-  return from_d8(rec.data() + pos - 1);
+  const uint8_t* p = rec.subspan(size_t(pos - 1), 8).data();
+  return blank8(p) ? 0.0 : from_d8(p);
 }
 
 void put_d8(Bytes rec, int pos, double v) { to_d8(rec.data() + pos - 1, v); }

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,122 +16,183 @@ namespace plat {
 namespace {
 
 // value = (neg ? -1 : 1) × d1.d2d3... × 10^exp; digits has no leading or trailing '0', and is
-// empty for zero.
+// empty for zero. Held in place (an 8-byte real's exact value has at most 767 significant
+// digits), so that formatting a number allocates nothing.
 struct Decimal {
+  static constexpr int kCapacity = 800;
   bool neg = false;
-  std::string digits;
+  int n = 0;
   int exp = 0;
+  char digits[kCapacity];
 
-  bool zero() const { return digits.empty(); }
+  bool zero() const { return n == 0; }
+  void clear() {
+    neg = false;
+    n = 0;
+    exp = 0;
+  }
   // The digit standing for 10^place, '0' outside the held digits.
   char digit_at(int place) const {
     long long i = static_cast<long long>(exp) - place;
-    return i >= 0 && i < static_cast<long long>(digits.size()) ? digits[static_cast<std::size_t>(i)] : '0';
+    return i >= 0 && i < n ? digits[static_cast<std::size_t>(i)] : '0';
+  }
+  void drop_trailing_zeros() {
+    while (n > 0 && digits[n - 1] == '0') --n;
   }
 };
 
 // Parses the scientific text of std::to_chars ("-d.ddde+xx").
-Decimal from_scientific(const char* first, const char* last) {
-  Decimal d;
+void from_scientific(const char* first, const char* last, Decimal& d) {
+  d.clear();
   const char* p = first;
   if (p < last && *p == '-') {
     d.neg = true;
     ++p;
   }
   for (; p < last && *p != 'e'; ++p)
-    if (*p != '.') d.digits.push_back(*p);
+    if (*p != '.' && d.n < Decimal::kCapacity) d.digits[d.n++] = *p;
   int e = 0;
   if (p < last) std::from_chars(p + (p[1] == '+' ? 2 : 1), last, e);
-  std::size_t lead = d.digits.find_first_not_of('0');
-  if (lead == std::string::npos) return Decimal{};
-  d.digits.erase(0, lead);  // to_chars never writes a leading zero for a non-zero value
-  d.exp = e - static_cast<int>(lead);
-  d.digits.erase(d.digits.find_last_not_of('0') + 1);
-  return d;
+  int lead = 0;
+  while (lead < d.n && d.digits[lead] == '0') ++lead;
+  if (lead == d.n) {
+    d.clear();
+    return;
+  }
+  if (lead > 0) {  // to_chars never writes a leading zero for a non-zero value
+    std::memmove(d.digits, d.digits + lead, static_cast<std::size_t>(d.n - lead));
+    d.n -= lead;
+  }
+  d.exp = e - lead;
+  d.drop_trailing_zeros();
 }
 
 // The shortest decimal that reads back as x (as a 4-byte real for the float overload).
 template <class Real>
-Decimal shortest(Real x) {
+void shortest(Real x, Decimal& d) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-  return from_scientific(buf, r.ptr);
+  from_scientific(buf, r.ptr, d);
 }
 
-// The exact decimal value of x: an 8-byte real has at most 767 significant digits.
-Decimal exact(double x) {
-  char buf[800];
-  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 770);
-  return from_scientific(buf, r.ptr);
+// The exact decimal value of x. x = M × 2^E with M below 2^53: for E < 0 its digits are those of
+// M × 5^-E, at most 17 + 0.699 × -E of them; an integer has at most 309. Asking to_chars for
+// just that many keeps the conversion short for the amounts the programs hold.
+void exact(double x, Decimal& d) {
+  int e2 = 0;
+  (void)std::frexp(x, &e2);
+  const int E = e2 - 53;
+  int precision = E >= 0 ? 330 : 18 + static_cast<int>(std::ceil(0.69897000433601886 * -E));
+  if (precision > 770) precision = 770;
+  char buf[Decimal::kCapacity + 16];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, precision);
+  from_scientific(buf, r.ptr, d);
 }
 
 // Keeps the digits down to 10^lowest_place and rounds half away from zero.
-Decimal round_at_place(Decimal d, int lowest_place) {
-  if (d.zero()) return d;
+void round_at_place(Decimal& d, int lowest_place) {
+  if (d.zero()) return;
   long long keep = static_cast<long long>(d.exp) - lowest_place + 1;
-  if (keep >= static_cast<long long>(d.digits.size())) return d;
-  if (keep < 0) return Decimal{};
-  bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
-  d.digits.resize(static_cast<std::size_t>(keep));
+  if (keep >= d.n) return;
+  if (keep < 0) {
+    d.clear();
+    return;
+  }
+  bool up = d.digits[keep] >= '5';
+  d.n = static_cast<int>(keep);
   if (up) {
-    std::size_t i = d.digits.size();
+    int i = d.n;
     while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
     if (i == 0) {
-      d.digits.insert(d.digits.begin(), '1');
+      std::memmove(d.digits + 1, d.digits, static_cast<std::size_t>(d.n));
+      d.digits[0] = '1';
+      ++d.n;
       ++d.exp;
     } else {
       ++d.digits[i - 1];
     }
   }
-  d.digits.erase(d.digits.find_last_not_of('0') + 1);
-  if (d.zero()) d = Decimal{};
-  return d;
+  d.drop_trailing_zeros();
+  if (d.zero()) d.clear();
 }
 
-Decimal round_to_digits(const Decimal& d, int significant) { return round_at_place(d, d.exp - significant + 1); }
+void round_to_digits(Decimal& d, int significant) { round_at_place(d, d.exp - significant + 1); }
 
-std::string non_finite_text(double v) {
+const char* non_finite_text(double v) {
   if (std::isnan(v)) return "NaN";
   return v < 0 ? "-Inf" : "Inf";
 }
 
-// The whole part's digits ("" when it is 0).
-std::string whole_digits(const Decimal& d) {
-  std::string s;
+// The whole part's digits (nothing when it is 0).
+void append_whole_digits(std::string& out, const Decimal& d) {
   if (!d.zero())
-    for (int place = d.exp; place >= 0; --place) s.push_back(d.digit_at(place));
-  return s;
+    for (int place = d.exp; place >= 0; --place) out.push_back(d.digit_at(place));
 }
 
 // ---- PRINT USING pictures ----
 
-struct Field {
-  int int_positions = 0;  // '#' and ',' left of the point
-  bool thousands = false;
-  bool point = false;
-  int decimals = 0;
-};
+// The decimal a shown value stands for. A value that is exactly a 4-byte real (below 2^24,
+// where such reals still carry fractions) is taken at the 4-byte real's own shortest decimal:
+// the programs hold many amounts and percentages as 4-byte reals and hand them over widened.
+void shown_decimal(double v, Decimal& d) {
+  if (std::fabs(v) < 16777216.0 && static_cast<double>(static_cast<float>(v)) == v)
+    shortest(static_cast<float>(v), d);
+  else
+    shortest(v, d);
+}
 
-struct Segment {
-  bool is_field = false;
-  std::string literal;
-  Field field;
-};
+}  // namespace
 
-std::vector<Segment> parse_picture(std::string_view pic) {
-  std::vector<Segment> out;
-  auto literal = [&out](char c) {
-    if (out.empty() || out.back().is_field) out.push_back(Segment{});
-    out.back().literal.push_back(c);
-  };
+void NumericPicture::Field::append(std::string& out, double v) const {
+  if (!std::isfinite(v)) {
+    out += '%';
+    out += non_finite_text(v);
+    return;
+  }
+  Decimal d;
+  shown_decimal(v, d);
+  round_at_place(d, -decimals);
+  const bool neg = d.neg && !d.zero();
+  // The body: sign and whole digits (with separators), built right to left.
+  char body[Decimal::kCapacity * 2];
+  int len = 0;
+  char* end = body + sizeof body;
+  if (!d.zero() && d.exp >= 0) {
+    int count = 0;
+    for (int place = 0; place <= d.exp; ++place) {
+      if (thousands && count > 0 && count % 3 == 0) end[-++len] = ',';
+      end[-++len] = d.digit_at(place);
+      ++count;
+    }
+  }
+  const bool whole_zero = len == 0;
+  if (whole_zero && int_positions - (neg ? 1 : 0) >= 1) end[-++len] = '0';
+  if (neg) end[-++len] = '-';
+  if (len > int_positions)
+    out += '%';
+  else
+    out.append(static_cast<std::size_t>(int_positions - len), ' ');
+  out.append(end - len, static_cast<std::size_t>(len));
+  if (point) {
+    out += '.';
+    for (int k = 1; k <= decimals; ++k) out.push_back(d.digit_at(-k));
+  }
+}
+
+NumericPicture::NumericPicture(std::string_view pic) {
   std::size_t i = 0, n = pic.size();
   auto at = [&](std::size_t k) { return k < n ? pic[k] : '\0'; };
+  auto literal = [&](std::size_t from, std::size_t to) {
+    if (to > from) segments_.push_back(Segment{false, pic.substr(from, to - from), Field{}});
+  };
+  std::size_t run = 0;  // start of the literal text being collected
   while (i < n) {
     bool starts = pic[i] == '#' || (pic[i] == '.' && at(i + 1) == '#');
     if (!starts) {
-      literal(pic[i++]);
+      ++i;
       continue;
     }
+    literal(run, i);
     Field f;
     while (at(i) == '#' || (at(i) == ',' && f.int_positions > 0 && (at(i + 1) == '#' || at(i + 1) == '.'))) {
       if (pic[i] == ',') f.thousands = true;
@@ -145,49 +207,32 @@ std::vector<Segment> parse_picture(std::string_view pic) {
         ++i;
       }
     }
-    Segment s;
-    s.is_field = true;
-    s.field = f;
-    out.push_back(std::move(s));
+    segments_.push_back(Segment{true, {}, f});
+    has_field_ = true;
+    run = i;
   }
+  literal(run, n);
+}
+
+void NumericPicture::append(std::string& out, std::span<const double> values) const {
+  std::size_t next = 0;
+  do {
+    for (const Segment& s : segments_) {
+      if (!s.is_field) {
+        out += s.literal;
+        continue;
+      }
+      if (next == values.size()) return;
+      s.field.append(out, values[next++]);
+    }
+  } while (has_field_ && next < values.size());
+}
+
+std::string NumericPicture::format(double v) const {
+  std::string out;
+  append(out, std::span<const double>(&v, 1));
   return out;
 }
-
-// The decimal a shown value stands for. A value that is exactly a 4-byte real (below 2^24,
-// where such reals still carry fractions) is taken at the 4-byte real's own shortest decimal:
-// the programs hold many amounts and percentages as 4-byte reals and hand them over widened.
-Decimal shown_decimal(double v) {
-  if (std::fabs(v) < 16777216.0 && static_cast<double>(static_cast<float>(v)) == v)
-    return shortest(static_cast<float>(v));
-  return shortest(v);
-}
-
-std::string with_thousands(const std::string& digits) {
-  std::string s;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) s.push_back(',');
-    s.push_back(digits[i]);
-  }
-  return s;
-}
-
-std::string format_field(const Field& f, double v) {
-  if (!std::isfinite(v)) return "%" + non_finite_text(v);
-  Decimal d = round_at_place(shown_decimal(v), -f.decimals);
-  bool neg = d.neg && !d.zero();
-  std::string whole = whole_digits(d);
-  std::string fraction;
-  for (int k = 1; k <= f.decimals; ++k) fraction.push_back(d.digit_at(-k));
-  std::string tail = f.point ? "." + fraction : std::string();
-
-  std::string body = f.thousands ? with_thousands(whole) : whole;
-  if (whole.empty() && f.int_positions - (neg ? 1 : 0) >= 1) body = "0";
-  if (neg) body.insert(body.begin(), '-');
-  if (static_cast<int>(body.size()) > f.int_positions) return "%" + body + tail;
-  return std::string(static_cast<std::size_t>(f.int_positions) - body.size(), ' ') + body + tail;
-}
-
-}  // namespace
 
 double text_value(std::string_view s) {
   std::size_t i = 0, n = s.size();
@@ -253,39 +298,65 @@ double text_value(std::string_view s) {
   return neg ? -value : value;
 }
 
-std::string number_text(double v, bool single_precision) {
-  if (!std::isfinite(v)) return non_finite_text(v);
-  if (v == 0) return "0";
+void append_number_text(std::string& out, double v, bool single_precision) {
+  if (!std::isfinite(v)) {
+    out += non_finite_text(v);
+    return;
+  }
+  if (v == 0) {
+    out += '0';
+    return;
+  }
   const int digits = single_precision ? 7 : 16;
   Decimal d;
   if (single_precision && std::fabs(v) <= FLT_MAX) {
     float f = static_cast<float>(v);
-    if (f == 0) return "0";
-    d = shortest(f);
-    if (static_cast<int>(d.digits.size()) > digits) d = round_to_digits(exact(f), digits);
+    if (f == 0) {
+      out += '0';
+      return;
+    }
+    shortest(f, d);
+    if (d.n > digits) {
+      exact(f, d);
+      round_to_digits(d, digits);
+    }
   } else {
-    d = shortest(v);
-    if (static_cast<int>(d.digits.size()) > digits) d = round_to_digits(exact(v), digits);
+    shortest(v, d);
+    if (d.n > digits) {
+      exact(v, d);
+      round_to_digits(d, digits);
+    }
   }
 
-  std::string out = d.neg ? "-" : "";
-  const int n = static_cast<int>(d.digits.size());
+  if (d.neg) out += '-';
+  const int n = d.n;
   bool plain = d.exp >= 0 ? d.exp + 1 <= digits : -d.exp - 1 + n <= digits;
   if (plain) {
-    out += whole_digits(d);
+    append_whole_digits(out, d);
     if (n > d.exp + 1) {
       out.push_back('.');
       for (int place = -1; place >= d.exp - n + 1; --place) out.push_back(d.digit_at(place));
     }
-    return out;
+    return;
   }
   out.push_back(d.digits[0]);
-  if (n > 1) out += "." + d.digits.substr(1);
+  if (n > 1) {
+    out.push_back('.');
+    out.append(d.digits + 1, static_cast<std::size_t>(n - 1));
+  }
   out.push_back(single_precision ? 'E' : 'D');
   out.push_back(d.exp < 0 ? '-' : '+');
-  std::string e = std::to_string(d.exp < 0 ? -d.exp : d.exp);
-  if (e.size() < 2) e.insert(e.begin(), '0');
-  return out + e;
+  const int e = d.exp < 0 ? -d.exp : d.exp;
+  if (e < 10) out.push_back('0');
+  char buf[8];
+  auto r = std::to_chars(buf, buf + sizeof buf, e);
+  out.append(buf, r.ptr);
+}
+
+std::string number_text(double v, bool single_precision) {
+  std::string out;
+  append_number_text(out, v, single_precision);
+  return out;
 }
 
 std::string number_with_blanks(double v, bool single_precision) {
@@ -294,22 +365,8 @@ std::string number_with_blanks(double v, bool single_precision) {
 }
 
 std::string format_using(std::string_view picture, std::span<const double> values) {
-  std::vector<Segment> segments = parse_picture(picture);
-  bool has_field = false;
-  for (const Segment& s : segments) has_field = has_field || s.is_field;
-
   std::string out;
-  std::size_t next = 0;
-  do {
-    for (const Segment& s : segments) {
-      if (!s.is_field) {
-        out += s.literal;
-        continue;
-      }
-      if (next == values.size()) return out;
-      out += format_field(s.field, values[next++]);
-    }
-  } while (has_field && next < values.size());
+  NumericPicture(picture).append(out, values);
   return out;
 }
 

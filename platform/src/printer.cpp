@@ -26,22 +26,38 @@ void Printer::send_pending(const Loc& loc) {
 }
 
 void Printer::print(std::string_view bytes, Loc loc) {
-  for (char ch : bytes) {
-    auto c = static_cast<uint8_t>(ch);
-    if (c >= 32 && width_ > 0 && column_ >= width_) {
+  // Taken in runs of bytes that neither end the line nor reach the width, each added at once.
+  size_t i = 0;
+  const size_t n = bytes.size();
+  while (i < n) {
+    size_t j = i;
+    bool full = false;
+    for (; j < n; ++j) {
+      const auto c = static_cast<uint8_t>(bytes[j]);
+      if (c >= 32) {
+        if (width_ > 0 && column_ >= width_) {
+          full = true;
+          break;
+        }
+        ++column_;
+      } else if (c == '\n' || c == '\r') {
+        break;
+      }
+    }
+    line_.append(bytes.data() + i, j - i);
+    if (j == n) return;
+    if (full) {
       // The old printer port ended an over-long line itself.
       line_ += "\r\n";
       column_ = 0;
       send_pending(loc);
+      i = j;
+      continue;
     }
-    line_ += ch;
-    if (c >= 32) ++column_;
-    if (c == '\n') {
-      column_ = 0;
-      send_pending(loc);
-    } else if (c == '\r') {
-      column_ = 0;
-    }
+    line_ += bytes[j];
+    column_ = 0;
+    if (bytes[j] == '\n') send_pending(loc);
+    i = j + 1;
   }
 }
 

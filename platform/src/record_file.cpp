@@ -40,6 +40,23 @@ int RecordFile::write(uint32_t recno, const uint8_t* buf) const {
   return file_->write_at(r.offset, {buf, size_t(len_)});
 }
 
+int RecordFile::read_block(uint32_t first, uint32_t count, uint8_t* buf, bool& locked) const {
+  const ByteRange r = bytes_of(first, count);
+  locked = file_->locked_by_other(r, LockKind::Shared);
+  if (locked) return 0;
+  size_t got = 0;
+  if (int e = file_->read_at(r.offset, {buf, size_t(r.length)}, got)) return e;
+  if (got < size_t(r.length)) std::memset(buf + got, 0, size_t(r.length) - got);
+  return 0;
+}
+
+int RecordFile::write_block(uint32_t first, uint32_t count, const uint8_t* buf, bool& locked) const {
+  const ByteRange r = bytes_of(first, count);
+  locked = file_->locked_by_other(r, LockKind::Exclusive);
+  if (locked) return 0;
+  return file_->write_at(r.offset, {buf, size_t(r.length)});
+}
+
 int RecordFile::lock(uint32_t recno) const { return file_->lock(bytes_of(recno), LockKind::Exclusive); }
 
 int RecordFile::unlock(uint32_t recno) const { return file_->unlock(bytes_of(recno)); }
@@ -120,6 +137,32 @@ void FileTable::put(int number, uint32_t recno, Loc loc) {
   }
 }
 
+bool FileTable::get_block(int number, uint32_t first, uint32_t count, std::span<uint8_t> out, Loc loc) {
+  check_recno(first, loc);
+  check_recno(first + count - 1, loc);
+  for (;;) {
+    Open& o = slot(number, loc);
+    if (out.size() < size_t(count) * o.buf.size()) return false;
+    bool locked = false;
+    int e = o.file->read_block(first, count, out.data(), locked);
+    if (!e) return !locked;
+    errors_.raise(e, int(loc.line()));
+  }
+}
+
+bool FileTable::put_block(int number, uint32_t first, uint32_t count, std::span<const uint8_t> bytes, Loc loc) {
+  check_recno(first, loc);
+  check_recno(first + count - 1, loc);
+  for (;;) {
+    Open& o = slot(number, loc);
+    if (bytes.size() < size_t(count) * o.buf.size()) return false;
+    bool locked = false;
+    int e = o.file->write_block(first, count, bytes.data(), locked);
+    if (!e) return !locked;
+    errors_.raise(e, int(loc.line()));
+  }
+}
+
 void FileTable::lock(int number, uint32_t recno, Loc loc) {
   check_recno(recno, loc);
   for (;;) {
@@ -179,6 +222,72 @@ void FileTable::kill(std::string_view dos_name, Loc loc) {
 bool FileTable::exists(std::string_view dos_name) const {
   std::filesystem::path p;
   return paths_.resolve(dos_name, p) == 0 && fs_.is_file(p);
+}
+
+// ---- passes in record order ----
+
+uint32_t records_per_block(size_t record_length) {
+  constexpr size_t kBlockBytes = 16384;
+  return uint32_t(std::max<size_t>(1, kBlockBytes / std::max<size_t>(1, record_length)));
+}
+
+BlockReader::BlockReader(FileTable& files, int number, uint32_t last)
+    : files_(files), number_(number), last_(last), length_(files.buffer(number).size()) {}
+
+void BlockReader::get(uint32_t recno, std::source_location loc) {
+  if (block_count_ == 0 || recno < block_first_ || recno >= block_first_ + block_count_) {
+    block_first_ = recno;
+    block_count_ = recno <= last_ ? std::min<uint32_t>(records_per_block(length_), last_ - recno + 1) : 1;
+    block_.resize(size_t(block_count_) * length_);
+    single_ = !files_.get_block(number_, block_first_, block_count_, block_, loc);
+    if (!single_) {
+      ++accesses;
+      records += block_count_;
+    }
+  }
+  if (single_) {
+    files_.get(number_, recno, loc);
+    ++accesses;
+    ++records;
+    return;
+  }
+  const auto from = block_.begin() + long(size_t(recno - block_first_) * length_);
+  std::copy(from, from + long(length_), files_.buffer(number_, loc).begin());
+}
+
+BlockWriter::BlockWriter(FileTable& files, int number)
+    : files_(files), number_(number), length_(files.buffer(number).size()), per_block_(records_per_block(length_)) {
+  block_.reserve(size_t(per_block_) * length_);
+}
+
+void BlockWriter::put(uint32_t recno, std::source_location loc) {
+  if (block_count_ != 0 && (recno != block_first_ + block_count_ || block_count_ == per_block_)) flush(loc);
+  if (block_count_ == 0) {
+    block_first_ = recno;
+    block_.clear();
+  }
+  const auto record = files_.buffer(number_, loc);
+  block_.insert(block_.end(), record.begin(), record.end());
+  ++block_count_;
+}
+
+void BlockWriter::flush(std::source_location loc) {
+  if (block_count_ == 0) return;
+  const uint32_t count = block_count_;
+  block_count_ = 0;
+  records += count;
+  if (files_.put_block(number_, block_first_, count, block_, loc)) {
+    ++accesses;
+    return;
+  }
+  const auto buffer = files_.buffer(number_, loc);
+  const std::vector<uint8_t> kept(buffer.begin(), buffer.end());
+  for (uint32_t i = 0; i < count; ++i) {
+    std::copy_n(block_.begin() + long(size_t(i) * length_), length_, buffer.begin());
+    files_.put(number_, block_first_ + i, loc);
+    ++accesses;
+  }
+  std::copy(kept.begin(), kept.end(), buffer.begin());
 }
 
 }  // namespace plat

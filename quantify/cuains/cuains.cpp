@@ -22,6 +22,13 @@ using common::fileno::kPlu;
 using common::fileno::kType4;
 using common::fileno::kType5;
 
+namespace {
+
+// Beyond this many ingredient slots the consumption is not built in memory (18 reals a slot).
+constexpr double kKeptConsumptionLimit = 200000;
+
+}  // namespace
+
 void run(plat::Runtime& rt) { run(rt, RunOptions{}); }
 
 void run(plat::Runtime& rt, const RunOptions& options) {
@@ -39,11 +46,35 @@ void Cuains::get(int file, long long recno) {
 
 void Cuains::put(int file, long long recno) {
   rt.files.put(file, uint32_t(recno));
-  if (options_.counts) ++options_.counts->writes;
+  if (!options_.counts) return;
+  ++options_.counts->writes;
+  ++options_.counts->accesses;
 }
 
 void Cuains::count_read() {
-  if (options_.counts) ++options_.counts->reads;
+  if (!options_.counts) return;
+  ++options_.counts->reads;
+  ++options_.counts->accesses;
+}
+
+void Cuains::get(std::optional<plat::BlockReader>& pass, int file, long long recno) {
+  if (pass)
+    pass->get(uint32_t(recno));
+  else
+    get(file, recno);
+}
+
+void Cuains::count_pass(const std::optional<plat::BlockReader>& pass) {
+  if (!options_.counts || !pass) return;
+  options_.counts->reads += pass->records;
+  options_.counts->accesses += pass->accesses;
+}
+
+void Cuains::count_pass(const plat::RewritePass& pass) {
+  if (!options_.counts) return;
+  options_.counts->reads += pass.records;
+  options_.counts->writes += pass.records;
+  options_.counts->accesses += pass.accesses;
 }
 
 void Cuains::quantify_ingredients() {
@@ -163,12 +194,28 @@ void Cuains::reset_current_consumption() {
   // the consumption file.
   const double have = std::max(rt.files.record_count(kConsumption), rt.files.record_count(kIngredients));
   const double last = std::min(n_ing_, have);
-  for (long long i = 1; i <= (long long)last; ++i) {
-    common::show_run_progress(*this, double(i), last, "###.##%   ");
-    get(kConsumption, i);
-    common::LciRecord{rt.files.buffer(kConsumption)}.zero_warehouse_consumption();
-    put(kConsumption, i);
+  // The consumption built in memory starts from what this pass leaves: the current consumption
+  // zeroed, the month's as found.
+  keeps_consumption_ = !options_.record_at_a_time && n_ing_ <= kKeptConsumptionLimit;
+  if (options_.record_at_a_time) {
+    for (long long i = 1; i <= (long long)last; ++i) {
+      common::show_run_progress(*this, double(i), last, reset_progress_);
+      get(kConsumption, i);
+      common::LciRecord{rt.files.buffer(kConsumption)}.zero_warehouse_consumption();
+      put(kConsumption, i);
+    }
+    return;
   }
+  if (keeps_consumption_) built_.start(last);
+  if (last < 1) return;
+  plat::RewritePass pass;
+  pass.run(rt.files, kConsumption, 1, uint32_t(last), [&](uint32_t i, std::span<uint8_t> bytes) {
+    common::show_run_progress(*this, double(i), last, reset_progress_);
+    common::LciRecord r{bytes};
+    r.zero_warehouse_consumption();
+    if (keeps_consumption_) keep_month_as_reset(int(i), r);
+  });
+  count_pass(pass);
 }
 
 }  // namespace cuains

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,27 +15,68 @@
 #include "common/print_frame.hpp"
 #include "common/records.hpp"
 #include "common/records_quantify.hpp"
+#include "common/status_line.hpp"
+#include "plat/record_file.hpp"
 #include "plat/runtime.hpp"
 #include "quantify/shared/consumption_listing.hpp"
 #include "quantify/shared/recipe_walk.hpp"
 
 namespace cuains {
 
-// Record reads and writes of a run (the data files, the consumption file and the sales file).
+// Record reads and writes of a run (the data files, the consumption file and the sales file),
+// and the file accesses that made them (a block of records read or written at once counts one).
 struct IoCounts {
   long long reads = 0;
   long long writes = 0;
+  long long accesses = 0;
 };
 
 struct RunOptions {
-  // The explosion reads every catalogue record it needs and writes the consumption record at
-  // every addition, as the recipe walk meets them. Otherwise each catalogue record is read
-  // once, a concept's recipe is walked once for all its centres, and each consumption record
-  // touched is written once at the end of the explosion; the files, the report and the export
-  // come out byte for byte the same.
+  // Every pass reads and writes one record at a time, and the explosion reads every catalogue
+  // record it needs and writes the consumption record at every addition, as the recipe walk
+  // meets them. Otherwise the passes in record order read and write blocks of records, each
+  // catalogue record is read once, a concept's recipe is walked once for all its centres, and
+  // each consumption record touched is written once at the end of the explosion; the files,
+  // the report and the export come out byte for byte the same.
   bool record_at_a_time = false;
   // When given, the run's record reads and writes are added here.
   IoCounts* counts = nullptr;
+};
+
+// The consumption that the explosion builds in memory, in one flat array indexed by ingredient
+// slot: the nine warehouses' current consumption, then their nine quantities of the sales
+// month, each held as the slot's record will hold it. The current ones start at the zero the
+// reset wrote; the month's are taken as the reset found them, so each addition is made on
+// exactly the value that the record at a time would read back, in the same order.
+class ConsumptionBeingBuilt {
+ public:
+  static constexpr int kPerSlot = 18;
+  void start(double slots) {
+    const size_t n = size_t(slots > 0 ? slots : 0) + 1;
+    values_.assign(n * kPerSlot, 0.0);
+    met_.assign(n, 0);
+  }
+  size_t slots() const { return met_.size(); }
+  void set_month(int slot, int warehouse, double v) { values_[index(slot) + 9 + size_t(warehouse - 1)] = v; }
+  void add(int slot, int warehouse, double x) {
+    const size_t at = index(slot) + size_t(warehouse - 1);
+    values_[at] += x;
+    values_[at + 9] += x;
+    met_[size_t(slot)] = 1;
+  }
+  // Whether the slot received an addition: only those records are written again.
+  bool met(int slot) const { return met_[size_t(slot)] != 0; }
+  double current(int slot, int warehouse) const { return values_[index(slot) + size_t(warehouse - 1)]; }
+  double month(int slot, int warehouse) const { return values_[index(slot) + 9 + size_t(warehouse - 1)]; }
+  void clear() {
+    values_ = {};
+    met_ = {};
+  }
+
+ private:
+  static size_t index(int slot) { return size_t(slot) * kPerSlot; }
+  std::vector<double> values_;
+  std::vector<uint8_t> met_;
 };
 
 // The program's entry, and the same with the explosion's options.
@@ -73,16 +115,12 @@ class Cuains : public common::Context {
     int slot;
     float factor;
   };
-  // A consumption record as read, with the additions made to its bytes as they would be
-  // written.
-  struct CachedConsumption {
-    int slot = 0;
-    std::array<uint8_t, common::LciRecord::kLength> bytes{};
-  };
-  void add_cached_consumption(int slot, int warehouse, double x);
   void add_to_current(common::LciRecord& r, int warehouse, double x) const;
   void add_to_month(common::LciRecord& r, int warehouse, double x) const;
-  void write_cached_consumption();
+  // The month's quantities of a record as the reset leaves it, where the built consumption
+  // starts from.
+  void keep_month_as_reset(int slot, const common::LciRecord& r);
+  void write_built_consumption();
 
   // --- report and export ---
   void print_quantification_report();
@@ -100,6 +138,10 @@ class Cuains : public common::Context {
   // Counted record access.
   void get(int file, long long recno);
   void put(int file, long long recno);
+  // A record of a pass in record order: from the pass's blocks, or at a time without them.
+  void get(std::optional<plat::BlockReader>& pass, int file, long long recno);
+  void count_pass(const std::optional<plat::BlockReader>& pass);
+  void count_pass(const plat::RewritePass& pass);
   // A record read by a routine of the common library.
   void count_read();
 
@@ -122,15 +164,20 @@ class Cuains : public common::Context {
   double ingredient_records_ = 0;
   quantify::CatalogueShape shape_{};
 
-  // The consumption records touched, kept in the run without record_at_a_time.
+  // Without record_at_a_time the consumption is built in memory (keeps_consumption_) and
+  // written at the end of the explosion.
+  bool keeps_consumption_ = false;
   std::vector<Contribution> contributions_;
-  std::vector<int32_t> consumption_index_;
-  std::vector<CachedConsumption> consumption_;
+  ConsumptionBeingBuilt built_;
+
+  // The progress of the three passes, each in its own picture.
+  common::ProgressText reset_progress_{"###.##%   "}, sales_progress_{"###.##%  "}, report_progress_{"###.#%"};
 
   // Report state (the page state is the frame's, the listing's own is the listing's).
   common::PrintFrame frame_;
   quantify::ConsumptionListing listing_{*this, frame_};
   std::string unit_name_;
+  std::optional<plat::BlockReader> ingredient_pass_, consumption_pass_;
 };
 
 }  // namespace cuains

@@ -4,8 +4,9 @@
 // catalogue records it names and every addition reads and writes its consumption record, once
 // per centre sold. Otherwise catalogue records are read once and kept, a concept's recipe is
 // walked once and its additions are applied to each centre sold, and each consumption record
-// touched is written once at the end. Each consumption slot receives the same additions in the
-// same order either way (concepts ascending, then the recipe's order), and a value is held
+// touched is written once at the end (the consumption being built is a flat array by slot,
+// ConsumptionBeingBuilt in cuains.hpp). Each consumption slot receives the same additions in
+// the same order either way (concepts ascending, then the recipe's order), and a value is held
 // exactly as it would read back from the record, so the two leave identical files.
 #include <algorithm>
 #include <memory>
@@ -22,9 +23,6 @@ using common::fileno::kConcepts;
 using common::fileno::kConsumption;
 
 namespace {
-
-// Beyond this many ingredient slots the consumption records touched are not kept in memory.
-constexpr double kCacheLimit = 200000;
 
 // A product of reals as the recipe walk stores it: evaluated in double precision, kept as a
 // 4-byte real.
@@ -63,21 +61,27 @@ void Cuains::quantify_sales() {
   auto& f = rt.files;
   shape_ = quantify::catalogue_shape(*this);
   ingredient_records_ = shape_.ingredient_records;
-  const bool cached = !options_.record_at_a_time && n_ing_ <= kCacheLimit;
-  long long* reads = options_.counts ? &options_.counts->reads : nullptr;
+  const bool cached = keeps_consumption_;
+  // The catalogue's records, each read with an access of its own.
+  long long catalogue_reads = 0;
+  long long* reads = options_.counts ? &catalogue_reads : nullptr;
   std::unique_ptr<quantify::CatalogueSource> source;
   if (cached) {
     source = std::make_unique<quantify::CachedSource>(*this, shape_, reads);
-    consumption_index_.assign(size_t(std::max(0.0, n_ing_)) + 1, -1);
   } else {
     source = std::make_unique<quantify::RecordSource>(*this, shape_, reads);
   }
 
+  std::optional<plat::BlockReader> concepts, sales;
+  if (cached) {
+    concepts.emplace(f, kConcepts, uint32_t(n_con_));
+    sales.emplace(f, kCentreSales, uint32_t(n_con_));
+  }
   for (long long i = 1; i <= (long long)n_con_; ++i) {
-    get(kConcepts, i);
-    common::show_run_progress(*this, double(i), n_con_, "###.##%  ");
+    get(concepts, kConcepts, i);
+    common::show_run_progress(*this, double(i), n_con_, sales_progress_);
     if (common::ConceptRecord{f.buffer(kConcepts)}.empty_slot()) continue;
-    get(kCentreSales, i);
+    get(sales, kCentreSales, i);
     std::array<double, 9> sold{};
     {
       const common::LccRecord lcc{f.buffer(kCentreSales)};
@@ -99,10 +103,16 @@ void Cuains::quantify_sales() {
     for (int k = 1; k <= 9; ++k) {
       const double q = sold[size_t(k - 1)];
       if (q == 0) continue;
-      for (const Contribution& c : contributions_) add_cached_consumption(c.slot, k, double(c.factor) * q);
+      for (const Contribution& c : contributions_) built_.add(c.slot, k, double(c.factor) * q);
     }
   }
-  if (cached) write_cached_consumption();
+  count_pass(concepts);
+  count_pass(sales);
+  if (options_.counts) {
+    options_.counts->reads += catalogue_reads;
+    options_.counts->accesses += catalogue_reads;
+  }
+  if (cached) write_built_consumption();
 }
 
 void Cuains::quantify_concept(quantify::CatalogueSource& source, const std::function<void(int, float)>& add) {
@@ -126,8 +136,8 @@ void Cuains::add_consumption(int slot, float factor, int warehouse, double quant
   put(kConsumption, slot);
 }
 
-// Each addition reads the value back from the bytes as they are stored, so that the kept
-// records of the faster run add exactly as the file's records do.
+// Each addition reads the value back from the bytes as they are stored; an 8-byte real is
+// stored exactly, so the consumption built in memory adds on the same values.
 void Cuains::add_to_current(common::LciRecord& r, int warehouse, double x) const {
   r.set_warehouse_consumption(warehouse, r.warehouse_consumption(warehouse) + x);
 }
@@ -136,33 +146,33 @@ void Cuains::add_to_month(common::LciRecord& r, int warehouse, double x) const {
   r.set_monthly_consumption(warehouse, sales_month_, r.monthly_consumption(warehouse, sales_month_) + x);
 }
 
-void Cuains::add_cached_consumption(int slot, int warehouse, double x) {
-  int32_t& at = consumption_index_[size_t(slot)];
-  if (at < 0) {
-    get(kConsumption, slot);
-    CachedConsumption c;
-    c.slot = slot;
-    auto buf = rt.files.buffer(kConsumption);
-    std::copy_n(buf.begin(), c.bytes.size(), c.bytes.begin());
-    at = int32_t(consumption_.size());
-    consumption_.push_back(c);
-  }
-  common::LciRecord r{plat::Bytes(consumption_[size_t(at)].bytes)};
-  add_to_current(r, warehouse, x);
-  add_to_month(r, warehouse, x);
+void Cuains::keep_month_as_reset(int slot, const common::LciRecord& r) {
+  if (size_t(slot) >= built_.slots()) return;
+  for (int k = 1; k <= common::LciRecord::kWarehouses; ++k) built_.set_month(slot, k, r.monthly_consumption(k, sales_month_));
 }
 
-void Cuains::write_cached_consumption() {
-  std::vector<size_t> order(consumption_.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return consumption_[a].slot < consumption_[b].slot; });
-  auto buf = rt.files.buffer(kConsumption);
-  for (size_t i : order) {
-    const CachedConsumption& c = consumption_[i];
-    std::copy(c.bytes.begin(), c.bytes.end(), buf.begin());
-    put(kConsumption, c.slot);
+// The records that received an addition, in record order, each read and written once: the
+// records from the first to the last of them in blocks, those between written back as read.
+void Cuains::write_built_consumption() {
+  uint32_t first = 0, last = 0;
+  for (int slot = 1; size_t(slot) < built_.slots(); ++slot) {
+    if (!built_.met(slot)) continue;
+    if (first == 0) first = uint32_t(slot);
+    last = uint32_t(slot);
   }
-  consumption_.clear();
+  if (first != 0) {
+    plat::RewritePass pass;
+    pass.run(rt.files, kConsumption, first, last, [&](uint32_t slot, std::span<uint8_t> bytes) {
+      if (!built_.met(int(slot))) return;
+      common::LciRecord r{bytes};
+      for (int k = 1; k <= common::LciRecord::kWarehouses; ++k) {
+        r.set_warehouse_consumption(k, built_.current(int(slot), k));
+        r.set_monthly_consumption(k, sales_month_, built_.month(int(slot), k));
+      }
+    });
+    count_pass(pass);
+  }
+  built_.clear();
 }
 
 }  // namespace cuains

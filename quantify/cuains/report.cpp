@@ -7,6 +7,7 @@
 
 namespace cuains {
 
+using common::fileno::kConsumption;
 using common::fileno::kExport;
 using common::fileno::kIngredients;
 
@@ -35,7 +36,17 @@ void Cuains::start_quantification_report() {
     return "Equipo       ";
   };
   s.subtotal_unit = unit_name_ + "  ";
-  s.get = [this](int file, double r) { get(file, (long long)r); };
+  // The ingredient and consumption files are read in record order, a block at a time.
+  if (!options_.record_at_a_time) {
+    ingredient_pass_.emplace(rt.files, kIngredients, uint32_t(n_ing_));
+    consumption_pass_.emplace(rt.files, kConsumption, uint32_t(n_ing_));
+  }
+  s.get = [this](int file, double r) {
+    if (file == kConsumption)
+      get(consumption_pass_, file, (long long)r);
+    else
+      get(file, (long long)r);
+  };
   quantify::ConsumptionListing::Hooks h;
   h.line = [this](const std::string& code, const std::string& description) {
     write_export(common::cua_ingredient_row(code, description, listing_.shown_unit, listing_.values,
@@ -53,12 +64,16 @@ void Cuains::start_quantification_report() {
   for (long long i = 1; i <= (long long)n_ing_; ++i) {
     if (begin_quantified_ingredient(i)) print_quantified_ingredient(i);
   }
+  count_pass(ingredient_pass_);
+  count_pass(consumption_pass_);
+  ingredient_pass_.reset();
+  consumption_pass_.reset();
   print_quantification_totals();
 }
 
 bool Cuains::begin_quantified_ingredient(long long i) {
-  get(kIngredients, i);
-  common::show_run_progress(*this, double(i), n_ing_, "###.#%");
+  get(ingredient_pass_, kIngredients, i);
+  common::show_run_progress(*this, double(i), n_ing_, report_progress_);
   return listing_.begin_record(double(i));
 }
 

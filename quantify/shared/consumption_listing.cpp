@@ -19,6 +19,9 @@ constexpr int kGroupTitleCol = 7;
 // Columns of the listing's line: code, description, unit, the nine warehouses, the total.
 constexpr int kCodeCol = 2, kDescriptionCol = 10, kUnitCol = 38, kFirstWarehouseCol = 42, kWarehouseStep = 9,
               kTotalCol = 123;
+// The pictures of the line, read once.
+const plat::NumericPicture kValuePicture("######.##");
+const plat::NumericPicture kTotalPicture("#######.##");
 
 }  // namespace
 
@@ -127,17 +130,19 @@ void ConsumptionListing::print_line(double r) {
     title_pending = false;
   }
   frame_.check_page_break();
-  plat::Printer& p = cx_.rt.printer;
-  p.print(common::printcode::kCondensed);
-  common::print_at(p, kCodeCol, code);
-  common::print_at(p, kDescriptionCol, description.substr(0, 27));
-  common::print_at(p, kUnitCol, shown_unit);
+  // Made whole, its numbers formatted straight into it, then printed with one call.
+  common::PrintLine line(cx_.rt.printer.column());
+  line.print(common::printcode::kCondensed);
+  line.at(kCodeCol, code);
+  line.at(kDescriptionCol, std::string_view(description).substr(0, 27));
+  line.at(kUnitCol, shown_unit);
   for (int k = 1; k <= kWarehouses; ++k) {
     const double v = values[size_t(k - 1)];
-    if (v != 0) common::print_at(p, kFirstWarehouseCol + kWarehouseStep * (k - 1), plat::format_using("######.##", {v}));
+    if (v != 0) line.at(kFirstWarehouseCol + kWarehouseStep * (k - 1), kValuePicture, v);
   }
-  common::print_at(p, kTotalCol, plat::format_using("#######.##", {shown_total}));
-  p.end_line();
+  line.at(kTotalCol, kTotalPicture, shown_total);
+  line.end_line();
+  line.send(cx_.rt.printer);
 
   lines_printed = true;
   type_line_count += 1;

@@ -47,13 +47,8 @@ void Conalm::print_consumption_line(double r) { listing_.print_line(r); }
 void Conalm::print_consumption_totals() { listing_.print_totals(); }
 
 void Conalm::print_consumption_header() {
-  common::PageHeaderLayout layout;
-  layout.day = today_day;
-  layout.month_name = today_month_name;
-  // The frame prints a two-digit year; the screen header has widened the hand-off's to four.
-  layout.year = today_year.size() > 2 ? today_year.substr(today_year.size() - 2) : today_year;
-  layout.company_name = company_name;
-  listing_.print_page_header(layout, 32,
+  // The listing puts in its own title; the date of the day and the company are the dialog's.
+  listing_.print_page_header(hand_off_page_header({}, 12), 32,
                              "Consumos del dia " + report_day + "-" + report_month_name + "-" + report_year);
 }
 

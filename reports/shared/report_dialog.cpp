@@ -375,6 +375,17 @@ Step ReportDialog::confirm_before_printing() {
   }
 }
 
+common::PageHeaderLayout ReportDialog::hand_off_page_header(std::string_view title, int title_column) const {
+  common::PageHeaderLayout layout;
+  layout.title = title;
+  layout.title_column = title_column;
+  layout.day = today_day;
+  layout.month_name = today_month_name;
+  layout.year = today_year.size() > 2 ? today_year.substr(today_year.size() - 2) : today_year;
+  layout.company_name = company_name;
+  return layout;
+}
+
 void ReportDialog::finish_report() {
   common::tell_printing_finished(*this);
   common::erase_progress_box(*this);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/context.hpp"
+#include "common/print_frame.hpp"
 
 namespace reports {
 
@@ -128,6 +129,11 @@ class ReportDialog : public common::Context {
   // The end of every report: "La impresión terminó, Gracias...", the progress box erased, and
   // the dialog starts over.
   void finish_report();
+
+  // A page header with the date of the day and the company of the hand-off record, as the
+  // reports of this dialog print them: the year in two digits, though the screen header has
+  // made the context's four.
+  common::PageHeaderLayout hand_off_page_header(std::string_view title, int title_column) const;
 
  protected:
   // The report chosen at the confirmation; it ends with finish_report (or starts the dialog

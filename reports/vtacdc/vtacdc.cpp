@@ -291,14 +291,7 @@ void SalesReport::print_analysis_or_finish() {
 }
 
 common::PageHeaderLayout SalesReport::header_layout(std::string_view title, int title_column) const {
-  common::PageHeaderLayout layout;
-  layout.title = title;
-  layout.title_column = title_column;
-  layout.day = today_day;
-  layout.month_name = today_month_name;
-  layout.year = today_year.size() > 2 ? today_year.substr(today_year.size() - 2) : today_year;
-  layout.company_name = company_name;
-  return layout;
+  return hand_off_page_header(title, title_column);
 }
 
 void SalesReport::print_sales_page_header() {

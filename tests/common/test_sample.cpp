@@ -94,7 +94,7 @@ TEST_F(SampleTest, EveryFileHasItsRecordLengthAndCount) {
       {"PAR001.KMN", 512, 1},    {"BAS001.KMN", 270, 250}, {"REC001.KMN", 673, n_con}, {"FAM001.KMN", 68, 0},
       {"PRE001.KMN", 270, 250},  {"TIT001.JXT", 20, 69},   {"LCC001.KMN", 941, n_con}, {"LCI001.KMN", 936, n_ing},
       {"VPL001.KMN", 936, n_con}, {"PLC001.JXT", 14, double(s.concepts)}, {"TSA001.JXT", 4, 0},
-      {"SUB001.ALM", 114, 0},    {"FECHA.KMN", 11, 1},
+      {"SUB001.ALM", 114, 30},   {"FECHA.KMN", 11, 1},
       // The inventory module.
       {"VORENA.ALM", 108, 1},    {"ART001.ALM", 143, 0},   {"MOV001.ALM", 228, 0},  {"CTL001.ALM", 535, 1},
       {"TOT001.ALM", 338, 1},    {"EXI001.ALM", 2941, n_ing}, {"DET001.ALM", 760, 0}, {"PRV001.ALM", 699, 0},
@@ -220,6 +220,16 @@ TEST_F(SampleTest, ControlFilesAndHandOffAsTheEntryProgramWouldLeaveThem) {
   EXPECT_EQ(trim(common::TitRecord(tit[62]).title()), "BAR");
   EXPECT_EQ(trim(common::TitRecord(tit[69]).title()), "COMEDOR EMPLEADOS");
   ASSERT_EQ(s.centre_titles.size(), 9u);
+
+  // The group-names file: groups 1 to 12 named (records 11-22), every other slot empty.
+  RecordsOf sub(s.data_dir / "SUB001.ALM", 114);
+  EXPECT_EQ(sub.raw(11).substr(0, 16), std::string(1, '\0') + "CARNES         ");
+  EXPECT_EQ(sub.raw(22).substr(0, 16), std::string(1, '\0') + "EQUIPO         ");
+  for (int rec : {1, 10, 23, 30}) {
+    EXPECT_EQ(uint8_t(sub.raw(rec)[0]), 255) << rec;
+    EXPECT_EQ(sub.raw(rec).substr(1), std::string(113, ' ')) << rec;
+  }
+  EXPECT_EQ(s.group_names.size(), 12u);
 }
 
 // Another date of the day: FECHQRN.KMN and the hand-off carry it; a date that is not yymmdd is

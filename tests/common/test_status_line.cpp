@@ -521,3 +521,21 @@ TEST(ScreenBuffer, SecondSaveKeepsOnlyTheSecondScreen) {
 }
 
 }  // namespace
+
+// Formatted again only when it would change, the progress text must still be, at every step,
+// the text its picture gives the value: across passes of every length, near the halves that
+// round up, and for values a 4-byte real holds exactly (whose shortest decimal the picture
+// takes).
+TEST(ProgressText, AlwaysTheTextOfItsPicture) {
+  for (const char* picture : {"###.##%", "###.#%", "###.##%   "}) {
+    for (double n : {1.0, 3.0, 7.0, 8.0, 200.0, 333.0, 1000.0, 20000.0, 30001.0, 65536.0}) {
+      common::ProgressText progress(picture);
+      for (double i = 1; i <= n; ++i)
+        ASSERT_EQ(progress.text(i * 100 / n), plat::format_using(picture, {i * 100 / n})) << picture << " " << i << "/" << n;
+    }
+    common::ProgressText progress(picture);
+    for (double v : {0.125, 0.135, 12.345, 12.355, 99.995, 99.95, 12.3449999, 12.3450001, double(12.345f), 100.0, 0.0,
+                     1e9, -1.5, 0.125})
+      ASSERT_EQ(progress.text(v), plat::format_using(picture, {v})) << picture << " " << v;
+  }
+}

@@ -41,4 +41,19 @@ TEST(Fields, BlankRealsReadAsZeroButAnyOtherByteCounts) {
   EXPECT_TRUE(bytes_blank(std::span<const uint8_t>(rec.data() + 4, 8)));
   std::vector<uint8_t> nuls(4, 0);
   EXPECT_TRUE(bytes_blank(nuls));
+  // Blanks and NULs mixed are still a real never written; a byte holding the blank's bit and
+  // more (0x30, 0x60, 0xA0) or any other bit alone is a value, in every position.
+  std::vector<uint8_t> mixed = {' ', 0, ' ', 0, 0, ' ', 0, ' '};
+  EXPECT_EQ(get_d8(mixed, 1), 0.0);
+  EXPECT_EQ(get_s4(mixed, 3), 0.0f);
+  for (uint8_t other : {uint8_t(0x30), uint8_t(0x60), uint8_t(0xA0), uint8_t(0x01), uint8_t(0x80)}) {
+    for (size_t at = 0; at < 8; ++at) {
+      std::vector<uint8_t> r = mixed;
+      r[at] = other;
+      EXPECT_NE(get_d8(r, 1), 0.0) << int(other) << " at " << at;
+      if (at >= 2 && at < 6) {
+        EXPECT_NE(get_s4(r, 3), 0.0f) << int(other) << " at " << at;
+      }
+    }
+  }
 }

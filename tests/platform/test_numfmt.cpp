@@ -13,6 +13,7 @@
 namespace {
 
 using plat::format_using;
+using plat::NumericPicture;
 using plat::number_text;
 using plat::number_with_blanks;
 using plat::text_value;
@@ -226,6 +227,21 @@ TEST(FormatUsing, SpanAndListAgree) {
   EXPECT_EQ(format_using("ALM #  ###.##%", {3, 45.5}), "ALM 3   45.50%");
 }
 
+TEST(FormatUsing, APictureReadOnceAddsToTheLine) {
+  const NumericPicture total("TOTAL: ###,###.## x");
+  std::string line = "ab";
+  total.append(line, 1234.5);
+  total.append(line, -0.004);
+  EXPECT_EQ(line, "abTOTAL:   1,234.50 xTOTAL:       0.00 x");
+  // Values left over take the picture again, as format_using does.
+  const std::vector<double> values{1, 22, 333};
+  std::string again;
+  NumericPicture("[##]").append(again, std::span<const double>(values));
+  EXPECT_EQ(again, format_using("[##]", std::span<const double>(values)));
+  EXPECT_EQ(again, "[ 1][22][%333]");
+  EXPECT_EQ(NumericPicture("###.#%").format(99.95), "100.0%");
+}
+
 struct TextCase {
   double value;
   bool single_precision;
@@ -263,6 +279,10 @@ TEST(NumberText, PlainAndExponentForms) {
       {12345678, true, "1.234568E+07"},
       {12345678, false, "12345678"},
       {1234567890123456, false, "1234567890123456"},
+      // Seventeen digits with a half in the last: the exact value is rounded half away from
+      // zero, where the nearest sixteen-digit decimal (to even) would end in 6.
+      {1234567890123456.5, false, "1234567890123457"},
+      {-1234567890123456.5, false, "-1234567890123457"},
       {1e16, false, "1D+16"},
       {-1.5e20, false, "-1.5D+20"},
       {0.01, true, ".01"},

@@ -16,6 +16,7 @@
 #include "plat/errors.hpp"
 #include "plat/record_file.hpp"
 #include "tests/support/error_recorder.hpp"
+#include "tests/support/other_station.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -23,6 +24,7 @@ namespace {
 using plat::DosPaths;
 using plat::FileTable;
 using plat::OpenMode;
+using testsupport::OtherStation;
 using testsupport::read_file;
 using testsupport::TempDir;
 using testsupport::write_file;
@@ -179,85 +181,6 @@ TEST(FileTable, ARetriedAccessRepeatsTheFailingCall) {
   EXPECT_EQ(err.raised.size(), 3u);
 }
 
-// Another station: a forked process with its own open of the file, doing what it is told
-// through a pipe and answering with the error code of each access (0 when it succeeded).
-class OtherStation {
- public:
-  OtherStation(const DosPaths& paths, const char* name, int record_length) {
-    int to_child[2], from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork");
-    if (pid_ == 0) {
-      // Nothing of the test process's open files: a station has only its own.
-      for (int fd = 3; fd < 1024; ++fd)
-        if (fd != to_child[0] && fd != from_child[1]) close(fd);
-      serve(paths, name, record_length, to_child[0], from_child[1]);
-      _exit(0);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    to_ = to_child[1];
-    from_ = from_child[0];
-  }
-  ~OtherStation() { quit(); }
-
-  // op: 'g' get, 'p' put (the record filled with `fill_byte`), 'l' lock, 'u' unlock, 'L' lock
-  // of the whole file, 'U' its release.
-  int ask(char op, uint32_t recno, char fill_byte = 'o') {
-    char cmd[6] = {op, fill_byte};
-    std::memcpy(cmd + 2, &recno, 4);
-    if (write(to_, cmd, sizeof cmd) != sizeof cmd) return -1;
-    int answer = -1;
-    if (read(from_, &answer, sizeof answer) != sizeof answer) return -1;
-    return answer;
-  }
-
-  // Ends the other process (its locks go with it).
-  void quit() {
-    if (pid_ <= 0) return;
-    close(to_);
-    close(from_);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  struct Refuse : plat::ErrorPort {
-    void raise(int code, int) override { throw code; }
-  };
-  static void serve(const DosPaths& paths, const char* name, int len, int in, int out) {
-    Refuse refuse;
-    FileTable t(paths, refuse);
-    t.open(1, name, len);
-    char cmd[6];
-    while (read(in, cmd, sizeof cmd) == sizeof cmd) {
-      uint32_t recno = 0;
-      std::memcpy(&recno, cmd + 2, 4);
-      int answer = 0;
-      try {
-        switch (cmd[0]) {
-          case 'g': t.get(1, recno); break;
-          case 'p':
-            std::memset(t.buffer(1).data(), cmd[1], size_t(len));
-            t.put(1, recno);
-            break;
-          case 'l': t.lock(1, recno); break;
-          case 'u': t.unlock(1, recno); break;
-          case 'L': t.lock_file(1); break;
-          case 'U': t.unlock_file(1); break;
-        }
-      } catch (int code) {
-        answer = code;
-      }
-      if (write(out, &answer, sizeof answer) != sizeof answer) break;
-    }
-  }
-  pid_t pid_ = -1;
-  int to_ = -1, from_ = -1;
-};
-
 struct LockFixture {
   Install in;
   Recorder err;
@@ -380,6 +303,113 @@ TEST(FileLocks, TheWholeFileLockKeepsTheOtherStationOutOfEveryRecordAndWaitsForI
   EXPECT_THROW(f.t.get(1, 1), plat::RuntimeError);
   EXPECT_EQ(other.ask('U', 0), 0);
   f.t.get(1, 1);
+}
+
+// ---- blocks of consecutive records ----
+
+std::string text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+
+TEST(RecordBlocks, ABlockIsItsRecordsBytesReadAndWrittenWithOneAccess) {
+  LockFixture f;
+  fill(f.t, 1, "BUFR");
+  std::vector<uint8_t> two(8, '?');
+  EXPECT_TRUE(f.t.get_block(1, 2, 2, two));
+  EXPECT_EQ(text(two), "bbbbcccc");
+  // Past the end: zero bytes, as a single read gives them.
+  EXPECT_TRUE(f.t.get_block(1, 3, 2, two));
+  EXPECT_EQ(text(two), std::string("cccc") + std::string(4, '\0'));
+  const std::vector<uint8_t> written = {'x', 'x', 'x', 'x', 'y', 'y', 'y', 'y'};
+  EXPECT_TRUE(f.t.put_block(1, 2, 2, written));
+  EXPECT_TRUE(f.t.put_block(1, 6, 1, std::vector<uint8_t>(4, 'z')));
+  // The file grows with a record of zeros in the gap; the record buffer is not touched.
+  EXPECT_EQ(read_file(f.in.data("KARDEX.DAT")), "aaaaxxxxyyyy" + std::string(4, '\0') + std::string(4, '\0') + "zzzz");
+  EXPECT_EQ(contents(f.t, 1), "BUFR");
+  EXPECT_TRUE(f.err.raised.empty());
+}
+
+TEST(RecordBlocks, AnotherStationsLockOverAnyRecordRefusesTheWholeBlockAndTouchesNothing) {
+  LockFixture f;
+  OtherStation other(f.in.paths, "KARDEX.DAT", 4);
+  ASSERT_EQ(other.ask('l', 3), 0);
+  std::vector<uint8_t> out(12, '?');
+  EXPECT_FALSE(f.t.get_block(1, 1, 3, out));
+  EXPECT_EQ(text(out), std::string(12, '?'));
+  EXPECT_FALSE(f.t.put_block(1, 2, 2, std::vector<uint8_t>(8, 'w')));
+  EXPECT_EQ(read_file(f.in.data("KARDEX.DAT")), "aaaabbbbcccc");
+  // A block beside the locked record goes through.
+  EXPECT_TRUE(f.t.get_block(1, 1, 2, out));
+  EXPECT_EQ(text(out).substr(0, 8), "aaaabbbb");
+  // Refused blocks are no errors: the caller goes a record at a time.
+  EXPECT_TRUE(f.err.raised.empty());
+}
+
+TEST(RecordBlocks, PassesMeetingALockedRecordGoARecordAtATimeAndWaitInTheTrap) {
+  for (const bool rewrite : {false, true}) {
+    SCOPED_TRACE(rewrite ? "rewrite pass" : "read pass");
+    LockFixture f;
+    OtherStation other(f.in.paths, "KARDEX.DAT", 4);
+    ASSERT_EQ(other.ask('l', 2), 0);
+    // The trap's retry of 70: the other station lets the record go after the first refusal.
+    f.err.retry = [&](int code) { return code == plat::err::kPermissionDenied && other.ask('u', 2) == 0; };
+    std::string seen;
+    if (rewrite) {
+      plat::RewritePass pass;
+      pass.run(f.t, 1, 1, 3, [&](uint32_t r, std::span<uint8_t> bytes) {
+        seen += std::string(bytes.begin(), bytes.end());
+        std::memset(bytes.data(), 'A' + int(r), bytes.size());
+      });
+      EXPECT_EQ(read_file(f.in.data("KARDEX.DAT")), "BBBBCCCCDDDD");
+      EXPECT_EQ(pass.records, 3);
+    } else {
+      plat::BlockReader pass(f.t, 1, 3);
+      for (uint32_t r = 1; r <= 3; ++r) {
+        pass.get(r);
+        seen += contents(f.t, 1);
+      }
+      EXPECT_EQ(pass.accesses, 3);
+    }
+    EXPECT_EQ(seen, "aaaabbbbcccc");
+    ASSERT_EQ(f.err.raised.size(), 1u);
+    EXPECT_EQ(f.err.raised[0].first, plat::err::kPermissionDenied);
+    // Without the lock, the pass reads (and writes) the three records as one block.
+    f.err.raised.clear();
+    if (rewrite) {
+      plat::RewritePass again;
+      again.run(f.t, 1, 1, 3, [](uint32_t, std::span<uint8_t> bytes) { bytes[0] = 'z'; });
+      EXPECT_EQ(again.accesses, 2);
+      EXPECT_EQ(read_file(f.in.data("KARDEX.DAT")), "zBBBzCCCzDDD");
+    } else {
+      plat::BlockReader again(f.t, 1, 3);
+      again.get(1);
+      again.get(3);
+      EXPECT_EQ(contents(f.t, 1), "cccc");
+      EXPECT_EQ(again.accesses, 1);
+    }
+    EXPECT_TRUE(f.err.raised.empty());
+  }
+}
+
+TEST(RecordBlocks, AWritePassGathersConsecutiveRecordsAndGoesARecordAtATimeWhereOneIsHeld) {
+  LockFixture f;
+  OtherStation other(f.in.paths, "KARDEX.DAT", 4);
+  plat::BlockWriter pass(f.t, 1);
+  for (uint32_t r : {1u, 2u, 3u, 5u}) {
+    fill(f.t, 1, std::string(4, char('0' + r)));
+    pass.put(r);
+  }
+  // Nothing is written before the records stop following each other, or before the flush.
+  EXPECT_EQ(read_file(f.in.data("KARDEX.DAT")), "111122223333");
+  ASSERT_EQ(other.ask('l', 5), 0);
+  f.err.retry = [&](int code) { return code == plat::err::kPermissionDenied && other.ask('u', 5) == 0; };
+  fill(f.t, 1, "LAST");
+  pass.flush();
+  EXPECT_EQ(read_file(f.in.data("KARDEX.DAT")), "111122223333" + std::string(4, '\0') + "5555");
+  // Records 1 to 3 went as one block; record 5, held, on its own through the trap.
+  EXPECT_EQ(pass.accesses, 2);
+  EXPECT_EQ(pass.records, 4);
+  ASSERT_EQ(f.err.raised.size(), 1u);
+  EXPECT_EQ(f.err.raised[0].first, plat::err::kPermissionDenied);
+  EXPECT_EQ(contents(f.t, 1), "LAST");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/attributes.hpp"
 #include "tests/support/bytes.hpp"
 #include "tests/support/fixture_install.hpp"
+#include "tests/support/hook_keys.hpp"
 #include "tests/support/hosted_programs.hpp"
 #include "tests/support/screen_matchers.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -59,26 +60,6 @@ std::string lcc_bytes(const std::string& plu, const std::vector<std::string>& sl
 
 const std::vector<std::string> kFileteSlots = {k5, k2_5, kMinus1_25, kZero, kBlank, k0_1008, k12_75, k100, k1234_56};
 const std::vector<std::string> kBlankSlots(9, kBlank);
-
-// Passes the station's keys through; the key {#1} in a script runs the hook instead (another
-// station's work at that moment) and the next key is given.
-class HookKeys : public plat::KeySource {
- public:
-  HookKeys(plat::KeySource& inner, std::function<void()> hook) : inner_(inner), hook_(std::move(hook)) {}
-  std::optional<plat::Key> poll() override { return inner_.poll(); }
-  plat::Key wait() override {
-    plat::Key k = inner_.wait();
-    if (k == plat::Key::plain(1)) {
-      hook_();
-      k = inner_.wait();
-    }
-    return k;
-  }
-
- private:
-  plat::KeySource& inner_;
-  std::function<void()> hook_;
-};
 
 class CapvtaTest : public ::testing::Test {
  protected:
@@ -567,7 +548,7 @@ TEST_F(CapvtaTest, ACaptureMadeMeanwhileByAnotherStationIsKept) {
     all.replace(941, 941, lcc_bytes("00123", slots));
     write_file(file("ARLCCRST.DAT"), all);
   };
-  HookKeys keys(st.key_source(), other_station);
+  testsupport::HookKeys keys(st.key_source(), other_station);
   st.machine().keys = &keys;
   auto out = run("3{Enter}6010002" "{#1}12.75{Enter}|{Esc}{Esc}");
   ASSERT_FALSE(out.script_exhausted);
@@ -590,7 +571,7 @@ TEST_F(CapvtaTest, EnterOnAnOfferedValueKeepsWhatAnotherStationStoredMeanwhile) 
     all.replace(941, 941, lcc_bytes("00123", slots));
     write_file(file("ARLCCRST.DAT"), all);
   };
-  HookKeys keys(st.key_source(), other_station);
+  testsupport::HookKeys keys(st.key_source(), other_station);
   st.machine().keys = &keys;
   auto out = run(kToFilete + "7{Enter}{#1}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}|{Esc}{Esc}");
   ASSERT_FALSE(out.script_exhausted);

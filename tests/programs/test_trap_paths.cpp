@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "capture/capvta/capvta.hpp"
+#include "common/records.hpp"
 #include "plat/printer.hpp"
 #include "platform/testing/faulty_disks.hpp"
 #include "platform/testing/memory_disks.hpp"
 #include "platform/testing/station.hpp"
 #include "quantify/cuains/cuains.hpp"
 #include "tests/support/hosted_programs.hpp"
+#include "tests/support/other_station.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
@@ -239,6 +241,87 @@ TEST(TrapPaths, ALockedRecordIsRetriedWithPdUntilItIsFreeAndTheRunGoesOn) {
     EXPECT_EQ(r.st.events().back(), std::string("end ") + c.program);
     EXPECT_EQ(differences(r.files(), ref.at(c.program).files), "");
   }
+}
+
+// The first concept in use: its sales record is read by the explosion, whichever way it runs.
+uint32_t first_concept_in_use(const Restaurant& r) {
+  const std::string concepts = testsupport::read_file(r.st.data_dir() / "REC001.KMN");
+  const size_t len = common::ConceptRecord::kLength;
+  for (size_t at = 0; at + len <= concepts.size(); at += len)
+    if (uint8_t(concepts[at + common::kSlotStatusPos - 1]) != common::kEmptySlot) return uint32_t(at / len + 1);
+  ADD_FAILURE() << "no concept in use";
+  return 1;
+}
+
+// The retry watch, and another station that lets its record go after the third retry.
+struct ReleaseAfterThree : RetryWatch {
+  testsupport::OtherStation& other;
+  uint32_t recno;
+  bool held = true;
+  ReleaseAfterThree(plat::testing::Station& s, testsupport::OtherStation& o, uint32_t r)
+      : RetryWatch(s), other(o), recno(r) {}
+  void sleep_ms(int ms) override {
+    RetryWatch::sleep_ms(ms);
+    if (held && status.size() == 3) held = other.ask('u', recno) != 0;
+  }
+};
+
+TEST(TrapPaths, ASalesRecordAnotherStationHoldsIsWaitedForWithPdByBlocksAsRecordAtATime) {
+  const Reference ref = reference_run("CUAINS", "1|{Enter}");
+  for (const bool record_at_a_time : {false, true}) {
+    SCOPED_TRACE(record_at_a_time ? "record at a time" : "blocks");
+    Restaurant r;
+    cuains::RunOptions ro;
+    ro.record_at_a_time = record_at_a_time;
+    r.st.add_program("CUAINS", [ro](plat::Runtime& rt) { cuains::run(rt, ro); });
+    const uint32_t held = first_concept_in_use(r);
+    // A capture on another station holding the concept's sales record, as it does to store it.
+    testsupport::OtherStation other(*r.st.machine().paths, "LCC001.KMN", common::LccRecord::kLength);
+    ASSERT_EQ(other.ask('l', held), 0);
+    ReleaseAfterThree clock(r.st, other, held);
+    r.st.machine().clock = &clock;
+    r.run("CUAINS", "1|{Enter}");
+    EXPECT_FALSE(clock.held);
+    EXPECT_EQ(clock.status, std::vector<std::string>(3, "pd..."));
+    EXPECT_EQ(clock.attrs, std::vector<uint8_t>(3, kStatus));
+    EXPECT_EQ(r.st.count_events("error 70 line " + r.place_of(70, "CUAINS") + " in CUAINS"), 3);
+    EXPECT_EQ(r.st.events().back(), "end CUAINS");
+    EXPECT_EQ(differences(r.files(), ref.files), "");
+    EXPECT_TRUE(r.st.printed() == ref.printed);
+  }
+}
+
+// A run ended after its reset and before the consumption it built is written (the disk full at
+// that first write): every ingredient's current consumption zeroed, nothing added to a month.
+TEST(TrapPaths, ARunEndedBeforeItsAdditionsLeavesTheCurrentConsumptionZeroedAndNothingAdded) {
+  const Reference ref = reference_run("CUAINS", "1|{Enter}");
+  // The reset writes the file from its first record up; the built consumption is written after
+  // it, again from the first record it touched.
+  size_t at = ref.journal.size();
+  uint64_t previous = 0;
+  bool any = false;
+  for (size_t i = 0; i < ref.journal.size() && at == ref.journal.size(); ++i) {
+    const auto& w = ref.journal[i];
+    if (w.emptied || w.file.filename() != "LCI001.KMN") continue;
+    if (any && w.offset <= previous) at = i;
+    previous = w.offset;
+    any = true;
+  }
+  ASSERT_LT(at, ref.journal.size());
+  Restaurant r;
+  r.disks.add(full_disk_from(ref.journal, at));
+  r.run("CUAINS", "1|{Enter}");
+  expect_trap_message(r, plat::err::kDiskFull, "CUAINS");
+  const std::string before = r.before.at("LCI001.KMN"), after = r.files().at("LCI001.KMN");
+  const size_t len = common::LciRecord::kLength;
+  ASSERT_EQ(after.size(), before.size());
+  ASSERT_GT(after.size(), 10 * len);
+  for (size_t rec = 0; rec < after.size() / len; ++rec) {
+    EXPECT_EQ(after.substr(rec * len, 72), std::string(72, '\0')) << "record " << rec + 1;
+    EXPECT_TRUE(after.compare(rec * len + 72, len - 72, before, rec * len + 72, len - 72) == 0) << "record " << rec + 1;
+  }
+  // The whole run would have added to the month.
+  EXPECT_NE(ref.files.at("LCI001.KMN"), before);
 }
 
 TEST(TrapPaths, AnIOErrorOfTheSpoolFileIsThePrinterWarningAndTheLinePrintedOnce) {

@@ -48,6 +48,14 @@ constexpr std::string_view kCentreTitles[9] = {"RESTAURANTE", "BAR",       "TERR
                                                "BANQUETES",   "ROOM SERVICE", "CAFETERIA",
                                                "LOBBY BAR",   "ALBERCA",   "COMEDOR EMPLEADOS"};
 
+// The selection groups of the stock reports, groups 1 to 12 of the group-names file, named after
+// the groups the stock records are members of (selection_group_of): the ten raw-material groups,
+// labour and equipment. Groups 13 to 20 are empty slots.
+constexpr std::string_view kSelectionGroups[] = {"CARNES",          "PESCADOS",       "LACTEOS Y HUEVO",
+                                                 "FRUTAS/VERDURAS", "ABARROTES",      "PANADERIA",
+                                                 "BEBIDAS Y CAFE",  "VINOS Y LICORES", "CERVEZAS",
+                                                 "REPOSTERIA",      "MANO DE OBRA",   "EQUIPO"};
+
 // With passwords set, each program's is the first five letters of its name: easy to look up
 // for whoever tries the installation, and different for every program. The three menu builds
 // share the record of the first.
@@ -377,6 +385,26 @@ void write_titles(const Names& names, Summary& s) {
   w.close();
 }
 
+// The group-names file as the suite's inventory module keeps it: the records before the twenty
+// groups and the unnamed groups are empty slots.
+void write_group_names(const Names& names, Summary& s) {
+  using common::SubRecord;
+  RecordWriter w(names(common::sub_file_name(kIngredientFile)), SubRecord::kLength);
+  for (int rec = 1; rec <= SubRecord::kGroupBase + SubRecord::kGroups; ++rec) {
+    SubRecord r(w.fresh());
+    const size_t group = size_t(rec - SubRecord::kGroupBase);
+    if (rec > SubRecord::kGroupBase && group <= std::size(kSelectionGroups)) {
+      r.set_slot_status(0);
+      r.set_group_name(kSelectionGroups[group - 1]);
+      s.group_names.emplace_back(kSelectionGroups[group - 1]);
+    } else {
+      r.set_slot_status(common::kEmptySlot);
+    }
+    w.write();
+  }
+  w.close();
+}
+
 // The consumption file at the start of a period: nothing consumed, this month or before.
 void write_consumption(const Names& names, const Catalogue& cat) {
   RecordWriter w(names(common::lci_file_name(kIngredientFile)), common::LciRecord::kLength);
@@ -675,7 +703,7 @@ Summary write_installation(const fs::path& root, const Options& options) {
   write_locations(names, cat);
   write_plus(names, cat);
   write_empty(names(common::tsa_file_name(kIngredientFile)));
-  write_empty(names(common::sub_file_name(kIngredientFile)));
+  write_group_names(names, s);
   write_backup_date(names);
   write_inventory_module(names, cat);
   for (auto f : kInventoryFiles) s.inventory_file_names.emplace_back(f);

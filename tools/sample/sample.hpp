@@ -63,6 +63,7 @@ struct Summary {
       type5_file_name;
   std::vector<std::string> centre_titles;  // the nine centres, trimmed
   std::vector<std::string> inventory_file_names;  // VORENA.ALM's nine names
+  std::vector<std::string> group_names;    // the named selection groups 1, 2, ..., trimmed
 };
 
 // Writes root/machine.ini and the data folder root/DATOS. A data folder that already holds an

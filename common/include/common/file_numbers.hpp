@@ -19,6 +19,7 @@ constexpr int kControlFiles = 11;    // SISTEMA.KMN, FECHQRN.KMN, VRNCRT.GRL, in
 constexpr int kConsumption = 13;     // LCI
 constexpr int kTsa = 15;
 constexpr int kTitles = 16;          // TIT
+constexpr int kParametersGroupNames = 17;  // SUB, in the parameters program
 constexpr int kPlu = 18;
 constexpr int kLocations = 19;
 // Sequential: the quantification's CSV export.

@@ -5,12 +5,15 @@
 // A report owns one PrintFrame (a member of its program object) and gives it the routine that
 // prints its page header; the frame calls it from check_page_break only.
 #pragma once
+#include <array>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/context.hpp"
+#include "plat/numfmt.hpp"
 #include "plat/printer.hpp"
 
 namespace common {
@@ -33,6 +36,38 @@ constexpr int kPageLines = 50;
 void print_tab(plat::Printer& printer, int column);
 // print_tab, then the text.
 void print_at(plat::Printer& printer, int column, std::string_view text);
+
+// A printed line made in memory by the same column rule, then handed to the printer whole: a
+// report that prints many lines sends each with one call, and the printer still sends (and on a
+// refusal sends again) each line ended by CR LF as one.
+//   PrintLine line(printer.column());
+//   line.at(10, description);
+//   line.at(42, quantity_picture, q);
+//   line.end_line();
+//   line.send(printer);
+class PrintLine {
+ public:
+  // `column`: where the printer's line stands, which the line goes on from.
+  explicit PrintLine(int column = 0) : column_(column) {}
+  void print(std::string_view bytes);
+  void tab(int column);
+  void at(int column, std::string_view text) {
+    tab(column);
+    print(text);
+  }
+  // The picture's text of v at the column.
+  void at(int column, const plat::NumericPicture& picture, double v);
+  void end_line() { print("\r\n"); }
+  int column() const { return column_; }
+  const std::string& bytes() const { return bytes_; }
+  // Prints what was made and starts afresh from the printer's column.
+  void send(plat::Printer& printer, std::source_location loc = std::source_location::current());
+
+ private:
+  void count_columns(size_t from);
+  std::string bytes_;
+  int column_;
+};
 
 // What a report's page header sets differently (lines 1 to 4, and the start of line 5).
 struct PageHeaderLayout {
@@ -79,6 +114,8 @@ class PrintFrame {
   std::function<void()> page_header_;
 };
 
+// The three 132-character lines of the consumption reports' table box.
+std::array<std::string_view, 3> consumption_table_box();
 // The end of the page header of the two consumption reports: the ingredient type's title at
 // column 65, condensed print, the line end and the three lines of the table's box.
 void print_consumption_table_header(Context& cx, std::string_view type_title);

@@ -25,9 +25,9 @@ namespace common {
   X("CUAINS", "\\PORTAL2", 244, cuains)        \
   X("VTACDC", "\\PORTAL2", 245, vtacdc)        \
   X("CONALM", "\\PORTAL2", 246, conalm)        \
-  X("FORCAP", "\\PORTAL2", 247, unbuilt)       \
+  X("FORCAP", "\\PORTAL2", 247, forcap)        \
   X("REGKDX", "\\PORTAL2", 248, regkdx)        \
-  X("PARAMS", "\\PORTAL2", 249, unbuilt)       \
+  X("PARAMS", "\\PORTAL2", 249, params)        \
   X("AVIBAK", "\\PORTAL2", 0, avibak)
 
 struct ProgramInfo {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/context.hpp"
+#include "plat/numfmt.hpp"
 
 namespace common {
 
@@ -66,6 +67,24 @@ void show_progress_box(Context& cx);
 void place_progress_percent(Context& cx);
 void erase_progress_box(Context& cx);
 
+// The text of a progress percentage by its picture, formatted again only when the text shown
+// would change: a pass shows its progress at every record, and most records show the same text
+// as the one before. The caller still prints the text each time, so the screen is the same.
+class ProgressText {
+ public:
+  explicit ProgressText(std::string picture);
+  ProgressText(const ProgressText&) = delete;
+  ProgressText& operator=(const ProgressText&) = delete;
+  const std::string& text(double percent);
+
+ private:
+  std::string picture_text_;  // the picture reads its text from here
+  plat::NumericPicture picture_;
+  int decimals_ = 0;
+  long long shown_ = -1;  // the rounded value that text_ shows; -1 none
+  std::string text_;
+};
+
 // Drawing pieces the dialogs share. clear_status_row: row 23 all blanks in fg on bg (the
 // colours stay). draw_raised_box: a single-line frame in the current colours around the given
 // lines (each padded to inner_width), from row `top`, column `left`; then the right side (below
@@ -77,6 +96,8 @@ void clear_status_row(Context& cx, int fg, int bg);
 // from column 2; and i × 100 / n in `picture` at column 70, in 16 on 15 (n is not 0).
 void show_run_status(Context& cx, std::string_view text);
 void show_run_progress(Context& cx, double i, double n, std::string_view picture);
+// The same with the text of a pass's ProgressText, formatted only when it changes.
+void show_run_progress(Context& cx, double i, double n, ProgressText& progress);
 void draw_raised_box(plat::Screen& scr, int top, int left, int inner_width, const std::vector<std::string>& lines);
 
 }  // namespace common

@@ -52,17 +52,46 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
 double text_value(std::string_view s);
 
 std::string number_text(double v, bool single_precision);
+// number_text added at the end of `out`.
+void append_number_text(std::string& out, double v, bool single_precision);
 
 // The PRINT form: a blank or "-", the digits of number_text, one trailing blank (53 -> " 53 ").
 std::string number_with_blanks(double v, bool single_precision = false);
 
 std::string format_using(std::string_view picture, std::span<const double> values);
+
+// A picture read once, for a report that formats many values with it: the same text as
+// format_using, added at the end of a line being made. The picture's text must outlive it.
+class NumericPicture {
+ public:
+  explicit NumericPicture(std::string_view picture);
+  void append(std::string& out, std::span<const double> values) const;
+  void append(std::string& out, double v) const { append(out, std::span<const double>(&v, 1)); }
+  std::string format(double v) const;
+
+ private:
+  struct Field {
+    int int_positions = 0;  // '#' and ',' left of the point
+    bool thousands = false;
+    bool point = false;
+    int decimals = 0;
+    void append(std::string& out, double v) const;
+  };
+  struct Segment {
+    bool is_field = false;
+    std::string_view literal;
+    Field field;
+  };
+  std::vector<Segment> segments_;
+  bool has_field_ = false;
+};
 std::string format_using(std::string_view picture, std::initializer_list<double> values);
 
 }  // namespace plat

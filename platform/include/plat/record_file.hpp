@@ -7,6 +7,7 @@
 // error 70, as the old platform refused it: the port's lock test of the record's bytes comes
 // before each access.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -41,6 +42,10 @@ class RecordFile {
                   std::unique_ptr<RecordFile>& out);
   int read(uint32_t recno, uint8_t* buf) const;         // past the end: zero bytes
   int write(uint32_t recno, const uint8_t* buf) const;  // past the end: the file grows
+  // `count` consecutive records from `first` with one access, after one lock test of all their
+  // bytes. When another open holds a lock over any of them: `locked`, and nothing is done.
+  int read_block(uint32_t first, uint32_t count, uint8_t* buf, bool& locked) const;
+  int write_block(uint32_t first, uint32_t count, const uint8_t* buf, bool& locked) const;
   // The lock of one record, and its release (a read-only open takes a shared lock).
   int lock(uint32_t recno) const;
   int unlock(uint32_t recno) const;
@@ -55,7 +60,9 @@ class RecordFile {
 
  private:
   RecordFile(std::unique_ptr<OpenFile> file, int len, std::filesystem::path p);
-  ByteRange bytes_of(uint32_t recno) const { return {uint64_t(recno - 1) * uint64_t(len_), uint64_t(len_)}; }
+  ByteRange bytes_of(uint32_t recno, uint32_t count = 1) const {
+    return {uint64_t(recno - 1) * uint64_t(len_), uint64_t(count) * uint64_t(len_)};
+  }
   std::unique_ptr<OpenFile> file_;
   int len_;
   std::filesystem::path path_;
@@ -77,6 +84,15 @@ class FileTable {
             Loc loc = Loc::current());
   void get(int number, uint32_t recno, Loc loc = Loc::current());
   void put(int number, uint32_t recno, Loc loc = Loc::current());
+  // Records first to first + count - 1 with one access of their bytes (out / bytes hold count
+  // records), after one lock test of the whole range: at that instant the same answer as a
+  // test of each record. When another open holds a lock over any of them, nothing is read or
+  // written and false comes back: the caller then takes those records one at a time, so that
+  // the locked one goes through the error trap (70, tried again) exactly as a single access
+  // does. Any other error goes to the trap as a single access's would.
+  bool get_block(int number, uint32_t first, uint32_t count, std::span<uint8_t> out, Loc loc = Loc::current());
+  bool put_block(int number, uint32_t first, uint32_t count, std::span<const uint8_t> bytes,
+                 Loc loc = Loc::current());
   void lock(int number, uint32_t recno, Loc loc = Loc::current());
   void unlock(int number, uint32_t recno, Loc loc = Loc::current());
   // For a run that rewrites a whole file: held from the run's first access of the file to its
@@ -117,5 +133,108 @@ class FileTable {
   FileSystem& fs_;
   std::array<std::unique_ptr<Open>, kSlots> files_;
 };
+
+// A pass that reads records in ascending order, a block of consecutive ones at a time: get
+// brings each record into the file's record buffer, as FileTable::get does, from a block read
+// with one access when no other open holds a lock over it, and else with a single access of
+// its own (which waits in the trap for a locked one). Records are read when the pass first
+// reaches their block, not each at its turn: a pass that must see a record as it is at its
+// turn takes it with FileTable::get.
+class BlockReader {
+ public:
+  // A pass over file `number` that reads no record beyond `last` in a block.
+  BlockReader(FileTable& files, int number, uint32_t last);
+  void get(uint32_t recno, std::source_location loc = std::source_location::current());
+  // Accesses of the file so far (a block read counts one) and the records they brought.
+  long long accesses = 0, records = 0;
+
+ private:
+  FileTable& files_;
+  int number_;
+  uint32_t last_;
+  size_t length_;
+  uint32_t block_first_ = 0, block_count_ = 0;  // the block held; none while block_count_ is 0
+  bool single_ = false;                         // the held range goes a record at a time
+  std::vector<uint8_t> block_;
+};
+
+// A pass that writes records in ascending order, consecutive ones gathered into a block that is
+// written with one access: put takes the file's record buffer as the record, as FileTable::put
+// does. The block is written when it is full, before a record that does not follow it, and at
+// flush, which the pass must end with. A block another open holds a lock over is written a
+// record at a time, each waiting in the trap for a locked one (the record buffer is left as it
+// was).
+class BlockWriter {
+ public:
+  BlockWriter(FileTable& files, int number);
+  void put(uint32_t recno, std::source_location loc = std::source_location::current());
+  void flush(std::source_location loc = std::source_location::current());
+  // Accesses of the file so far (a block written counts one) and the records they wrote.
+  long long accesses = 0, records = 0;
+
+ private:
+  FileTable& files_;
+  int number_;
+  size_t length_;
+  uint32_t per_block_;
+  uint32_t block_first_ = 0, block_count_ = 0;
+  std::vector<uint8_t> block_;
+};
+
+// A pass that reads, changes and writes back records first to last in ascending order, a block
+// at a time: each(recno, record) changes the record's bytes in place. A block another open
+// holds a lock over (for the read or for the write) goes a record at a time through the file's
+// record buffer, each record read, changed and written with single accesses that wait in the
+// trap for a locked one. A pass interrupted by an error leaves the blocks before it written,
+// and the records before it of the block it was in when that went a record at a time.
+struct RewritePass {
+  // Accesses of the file (a block's read or write counts one) and records rewritten.
+  long long accesses = 0, records = 0;
+  template <class Each>
+  void run(FileTable& files, int number, uint32_t first, uint32_t last, Each&& each,
+           std::source_location loc = std::source_location::current());
+};
+
+// Records of a block: as many as fill about 16 KiB, one at least.
+uint32_t records_per_block(size_t record_length);
+
+template <class Each>
+void RewritePass::run(FileTable& files, int number, uint32_t first, uint32_t last, Each&& each,
+                      std::source_location loc) {
+  const size_t len = files.buffer(number, loc).size();
+  const uint32_t per_block = records_per_block(len);
+  std::vector<uint8_t> block;
+  for (uint32_t at = first; at >= first && at <= last;) {
+    const uint32_t count = std::min<uint32_t>(per_block, last - at + 1);
+    block.resize(size_t(count) * len);
+    if (files.get_block(number, at, count, block, loc)) {
+      ++accesses;
+      for (uint32_t i = 0; i < count; ++i) each(at + i, std::span<uint8_t>(block.data() + size_t(i) * len, len));
+      if (files.put_block(number, at, count, block, loc)) {
+        ++accesses;
+        records += count;
+        at += count;
+        continue;
+      }
+      // The read went through; the records, changed, are written one at a time.
+      for (uint32_t i = 0; i < count; ++i) {
+        std::copy_n(block.data() + size_t(i) * len, len, files.buffer(number, loc).begin());
+        files.put(number, at + i, loc);
+      }
+      accesses += count;
+      records += count;
+      at += count;
+      continue;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      files.get(number, at + i, loc);
+      each(at + i, files.buffer(number, loc));
+      files.put(number, at + i, loc);
+    }
+    accesses += 2 * count;
+    records += count;
+    at += count;
+  }
+}
 
 }  // namespace plat
