@@ -3,4 +3,14 @@
 #include "outside/outside_programs.hpp"
 #include "plat/process.hpp"
 
-int main(int, char** argv) { return plat::outside_main(argv[0], outside::ends_session); }
+namespace {
+
+plat::OutsideRole role_of(std::string_view name) {
+  const outside::OutsideProgram* p = outside::outside_program(name);
+  if (!p) return {};
+  return {.clears_page = p->clears_page, .ends_session = p->ends_session};
+}
+
+}  // namespace
+
+int main(int, char** argv) { return plat::outside_main(argv[0], role_of); }

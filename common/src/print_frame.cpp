@@ -103,6 +103,11 @@ void PrintFrame::page_fill() {
   for (int i = 0; i < int(blanks); ++i) cx_.rt.printer.end_line();
 }
 
+bool next_ingredient_record(double& record, double range_end_record) {
+  record += 1;
+  return record <= range_end_record;
+}
+
 void PrintFrame::print_header_start(const PageHeaderLayout& layout) {
   plat::Printer& p = cx_.rt.printer;
   // 1: the rule in emphasised print.

@@ -138,7 +138,8 @@ void show_timed_message(Context& cx) {
   clear_status_row(cx, 7, 0);
 }
 
-// --- the message table ---
+// --- the message table (status_message_table): one routine a message, its text and the way it
+// is shown written together ---
 
 void warn_check_printer(Context& cx) { warn(cx, "Verifique el impresor..."); }
 void warn_no_space(Context& cx) { warn(cx, "No hay espacio"); }

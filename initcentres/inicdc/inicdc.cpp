@@ -3,6 +3,8 @@
 // file (one record per ingredient slot), and the end.
 #include "initcentres/inicdc/inicdc.hpp"
 
+#include <source_location>
+
 #include "common/centre_files.hpp"
 #include "common/dates.hpp"
 #include "common/print_frame.hpp"
@@ -21,6 +23,25 @@ using common::fileno::kLocations;
 namespace {
 
 constexpr std::string_view kProgressPicture = "###.##%   ";
+
+// Record r of a file read, its quantities zeroed through the record's own view and written
+// back whole; a failing access is reported at the caller's line.
+template <class Record>
+void zero_quantities(plat::FileTable& f, int file, uint32_t r, void (Record::*zero)(),
+                     std::source_location loc = std::source_location::current()) {
+  f.get(file, r, loc);
+  (Record{f.buffer(file, loc)}.*zero)();
+  f.put(file, r, loc);
+}
+
+// One pass over records 1 to n, the progress shown before each record is worked.
+template <class ZeroRecord>
+void zero_pass(common::Context& cx, long long n, ZeroRecord zero_record) {
+  for (long long r = 1; r <= n; ++r) {
+    common::show_run_progress(cx, double(r), double(n), kProgressPicture);
+    zero_record(uint32_t(r));
+  }
+}
 
 }  // namespace
 
@@ -99,26 +120,16 @@ void Inicdc::draw_warning_box() {
 }
 
 void Inicdc::zero_concept_records(long long n) {
-  auto& f = rt.files;
-  for (long long r = 1; r <= n; ++r) {
-    common::show_run_progress(*this, double(r), double(n), kProgressPicture);
-    f.get(kCentreSales, uint32_t(r));
-    common::LccRecord{f.buffer(kCentreSales)}.zero_centre_quantities();
-    f.put(kCentreSales, uint32_t(r));
-    f.get(kLocations, uint32_t(r));
-    common::VplRecord{f.buffer(kLocations)}.zero_location_quantities();
-    f.put(kLocations, uint32_t(r));
-  }
+  zero_pass(*this, n, [&f = rt.files](uint32_t r) {
+    zero_quantities(f, kCentreSales, r, &common::LccRecord::zero_centre_quantities);
+    zero_quantities(f, kLocations, r, &common::VplRecord::zero_location_quantities);
+  });
 }
 
 void Inicdc::zero_ingredient_records(long long m) {
-  auto& f = rt.files;
-  for (long long r = 1; r <= m; ++r) {
-    common::show_run_progress(*this, double(r), double(m), kProgressPicture);
-    f.get(kConsumption, uint32_t(r));
-    common::LciRecord{f.buffer(kConsumption)}.zero_warehouse_consumption();
-    f.put(kConsumption, uint32_t(r));
-  }
+  zero_pass(*this, m, [&f = rt.files](uint32_t r) {
+    zero_quantities(f, kConsumption, r, &common::LciRecord::zero_warehouse_consumption);
+  });
 }
 
 }  // namespace inicdc

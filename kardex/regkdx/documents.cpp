@@ -35,19 +35,19 @@ uint8_t warehouse_digit(int k) { return uint8_t('0' + k); }
 }  // namespace
 
 void Regkdx::clear_document_lines() {
-  for (DocumentLine& l : document_lines_) l = DocumentLine{};
+  for (DocumentLine& l : document_lines) l = DocumentLine{};
 }
 
 void Regkdx::write_exit_document() {
   int lines = 0;
-  for (const DocumentLine& l : document_lines_) lines += l.empty() ? 0 : 1;
+  for (const DocumentLine& l : document_lines) lines += l.empty() ? 0 : 1;
   const int folio = take_folio(lines);
   const double total = document_total();
   write_movement_header(folio, total);
-  document_written_ = 1;
+  document_written = 1;
   write_movement_detail(folio);
   add_to_totals(total);
-  for (const DocumentLine& line : document_lines_) {
+  for (const DocumentLine& line : document_lines) {
     if (line.empty()) continue;
     code_to_check = line.document_line_code;
     common::validate_ingredient_code(*this);
@@ -58,7 +58,7 @@ void Regkdx::write_exit_document() {
     add_stock_exit(ingredient_record_number, line.document_line_quantity);
     append_kardex_line(folio, line);
   }
-  next_document_line_ = 1;
+  next_document_line = 1;
   clear_document_lines();
 }
 
@@ -88,7 +88,7 @@ int Regkdx::take_folio(int lines) {
 
 double Regkdx::document_total() const {
   double total = 0;
-  for (const DocumentLine& l : document_lines_) total += l.document_line_cost * l.document_line_quantity;
+  for (const DocumentLine& l : document_lines) total += l.document_line_cost * l.document_line_quantity;
   return total;
 }
 
@@ -108,7 +108,7 @@ void Regkdx::write_movement_header(int folio, double total) {
   h.set_document_total(total);
   h.set_carried_value(carried_value_);
   h.set_byte_221('F');
-  h.set_warehouse_digit(warehouse_digit(current_warehouse_));
+  h.set_warehouse_digit(warehouse_digit(current_warehouse));
   h.set_byte_226('*');
   h.set_word_227(1);
   f.put(common::fileno::kInventoryHeaders, uint32_t(folio));
@@ -120,7 +120,7 @@ void Regkdx::write_movement_detail(int folio) {
   std::fill(buf.begin(), buf.end(), uint8_t(' '));
   common::MovementDetailRecord d{buf};
   for (int j = 1; j <= kDocumentLines; ++j) {
-    const DocumentLine& l = document_lines_[size_t(j - 1)];
+    const DocumentLine& l = document_lines[size_t(j - 1)];
     if (l.empty()) continue;
     d.set_detail_codes(j, l.document_line_code);
     d.set_detail_quantities(j, l.document_line_quantity);
@@ -137,7 +137,7 @@ void Regkdx::add_to_totals(double total) {
   f.lock(common::fileno::kInventoryTotals, 1);
   f.get(common::fileno::kInventoryTotals, 1);
   common::InventoryTotalsRecord t{f.buffer(common::fileno::kInventoryTotals)};
-  t.set_monthly_amounts(sales_month_, t.monthly_amounts(sales_month_) + total);
+  t.set_monthly_amounts(sales_month, t.monthly_amounts(sales_month) + total);
   if (last_sales_date_ > t.latest_movement_date()) t.set_latest_movement_date(last_sales_date_);
   f.put(common::fileno::kInventoryTotals, 1);
   f.unlock(common::fileno::kInventoryTotals, 1);
@@ -149,7 +149,7 @@ void Regkdx::add_stock_exit(double recno, double quantity) {
   f.lock(common::fileno::kInventoryStock, n);
   f.get(common::fileno::kInventoryStock, n);
   common::StockRecord s{f.buffer(common::fileno::kInventoryStock)};
-  s.set_stock_exits(current_warehouse_, sales_month_, s.stock_exits(current_warehouse_, sales_month_) + quantity);
+  s.set_stock_exits(current_warehouse, sales_month, s.stock_exits(current_warehouse, sales_month) + quantity);
   if (last_sales_date_ > s.last_movement_date()) s.set_last_movement_date(last_sales_date_);
   f.put(common::fileno::kInventoryStock, n);
   f.unlock(common::fileno::kInventoryStock, n);
@@ -183,7 +183,7 @@ void Regkdx::append_kardex_line(int folio, const DocumentLine& line) {
     k.set_quantity(line.document_line_quantity);
     k.set_unit_cost(line.document_line_cost);
     k.set_line_amount(line.document_line_quantity * line.document_line_cost);
-    k.set_warehouse_digit(warehouse_digit(current_warehouse_));
+    k.set_warehouse_digit(warehouse_digit(current_warehouse));
     k.set_byte_44('*');
     k.set_word_45(1);
   }

@@ -78,9 +78,9 @@ void Regkdx::run_kardex_registration() {
   common::end_when_dimensions_unaddressable(*this);
   check_sales_date();
 
-  document_written_ = 0;
+  document_written = 0;
   register_kardex();
-  if (document_written_ == 1) clear_process_flags();
+  if (document_written == 1) clear_process_flags();
   status_message = "Fin de proceso...    ";
   common::end_run_with_message(*this);
 }
@@ -105,8 +105,8 @@ void Regkdx::check_sales_date() {
   date_text = last_sales_date_;
   common::validate_date(*this);
   if (check_failed != 0) common::end_at_invalid_sales_date(*this, last_sales_date_);
-  sales_month_ = int(plat::text_value(last_sales_date_.substr(2, 2)));
-  sales_month_name_ = std::string(kMonthNames[sales_month_ - 1]);
+  sales_month = int(plat::text_value(last_sales_date_.substr(2, 2)));
+  sales_month_name = std::string(kMonthNames[sales_month - 1]);
   common::get_month_abbreviation(*this);
   sales_day_ = date_day;
   sales_month_abbreviation_ = date_month;
@@ -123,7 +123,7 @@ void Regkdx::clear_process_flags() {
 void Regkdx::stop_run(const std::string& message) {
   // The documents written so far stay, and the inventory module is told of them as after a
   // whole run.
-  if (document_written_ == 1) clear_process_flags();
+  if (document_written == 1) clear_process_flags();
   status_message = message;
   common::end_run_with_message(*this);
 }
@@ -230,9 +230,9 @@ void Regkdx::open_cdx_file() {
 
 void Regkdx::register_warehouses() {
   common::show_run_status(*this, "Creando cardex en inventarios, favor de esperar...");
-  next_document_line_ = 1;
+  next_document_line = 1;
   for (int k = 1; k <= 9; ++k) {
-    current_warehouse_ = k;
+    current_warehouse = k;
     if (!titled(warehouse_title(k))) continue;
     register_warehouse();
   }
@@ -242,11 +242,11 @@ void Regkdx::register_warehouse() {
   clear_document_lines();
   for (double i = 1; i <= n_ing_; ++i) {
     rt.screen.print_at(kStatusRow, kProgressCol,
-                       plat::format_using("ALM #  ###.##%", {double(current_warehouse_), i * 100 / n_ing_}), 16, 15);
+                       plat::format_using("ALM #  ###.##%", {double(current_warehouse), i * 100 / n_ing_}), 16, 15);
     take_document_line(i);
-    if (next_document_line_ == kDocumentLines + 1) write_exit_document();
+    if (next_document_line == kDocumentLines + 1) write_exit_document();
   }
-  if (next_document_line_ != 1) write_exit_document();
+  if (next_document_line != 1) write_exit_document();
 }
 
 void Regkdx::take_document_line(double i) {
@@ -258,20 +258,20 @@ void Regkdx::take_document_line(double i) {
   const common::IngredientRecord ins{f.buffer(kIngredients)};
   if (ins.empty_slot()) return;
   f.get(kConsumption, uint32_t(i));
-  const double c = common::LciRecord{f.buffer(kConsumption)}.warehouse_consumption(current_warehouse_);
+  const double c = common::LciRecord{f.buffer(kConsumption)}.warehouse_consumption(current_warehouse);
   const double q = purchase_quantity(c, ins.conversion_factor());
   if (q == 0) return;
-  DocumentLine& line = document_lines_[size_t(next_document_line_ - 1)];
+  DocumentLine& line = document_lines[size_t(next_document_line - 1)];
   line.document_line_code = ins.key_code();
   line.document_line_cost = ins.purchase_unit_cost();
   line.document_line_quantity = q;
-  ++next_document_line_;
+  ++next_document_line;
 }
 
 void Regkdx::print_stock_reports() {
   common::show_run_status(*this, "Imprimiendo existencias por almacen, favor de esperar...");
   for (int k = 1; k <= 9; ++k) {
-    current_warehouse_ = k;
+    current_warehouse = k;
     stock_title_ = warehouse_title(k);
     if (titled(stock_title_) && warehouse_print_flags_.size() >= size_t(k) && warehouse_print_flags_[size_t(k - 1)] == '1')
       print_warehouse_stock();

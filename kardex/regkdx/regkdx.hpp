@@ -91,16 +91,16 @@ class Regkdx : public common::Context {
   std::array<int16_t, 9> warehouse_groups_{};
   double n_ing_ = 0;
   std::string last_sales_date_, sales_day_, sales_month_abbreviation_, sales_year_;
-  int sales_month_ = 0;
-  std::string sales_month_name_;
+  int sales_month = 0;
+  std::string sales_month_name;
   double carried_value_ = 0;
   double ins_records_ = 0;
 
   // Registration state.
-  int document_written_ = 0;
-  int current_warehouse_ = 0;
-  std::array<DocumentLine, kDocumentLines> document_lines_{};
-  int next_document_line_ = 1;
+  int document_written = 0;
+  int current_warehouse = 0;
+  std::array<DocumentLine, kDocumentLines> document_lines{};
+  int next_document_line = 1;
 
   // Stock report state of one warehouse (the page state is the frame's).
   common::PrintFrame frame_;

@@ -40,7 +40,7 @@ std::string box_line(char left, char joint, char right, char fill) {
 
 void Regkdx::print_warehouse_stock() {
   frame_.start();
-  const int s = warehouse_groups_[size_t(current_warehouse_ - 1)];
+  const int s = warehouse_groups_[size_t(current_warehouse - 1)];
   selection_group_ = s >= 1 && s <= kSelectionGroups ? s : 0;
   type_items_ = warehouse_items_ = 0;
   printed_ = false;
@@ -105,7 +105,7 @@ void Regkdx::print_stock_item(double i) {
     title_pending_ = true;
   }
 
-  const int k = current_warehouse_, m = sales_month_;
+  const int k = current_warehouse, m = sales_month;
   const double ini = st.initial_stock(k, m), ent = st.stock_entries(k, m), sal = st.stock_exits(k, m);
   const bool no_initial = ini == common::StockRecord::kNoInitialStock;
   const double cost = st.stock_cost();
@@ -196,9 +196,9 @@ void Regkdx::print_stock_header() {
   layout.year = today_year;
   layout.company_name = company_name;
   frame_.print_header_start(layout);
-  print_at(p, 28, plat::format_using("ALM: # ", {double(current_warehouse_)}) + stock_title_);
+  print_at(p, 28, plat::format_using("ALM: # ", {double(current_warehouse)}) + stock_title_);
   print_at(p, 56, plat::format_using("S:##", {double(selection_group_)}));
-  print_at(p, 62, "MES: " + sales_month_name_);
+  print_at(p, 62, "MES: " + sales_month_name);
   p.print(common::printcode::kCondensed);
   p.end_line();
   p.print(box_line('\xD5', '\xD1', '\xB8', '\xCD'));

@@ -339,7 +339,7 @@ int process_main(const std::string& program_name, const ProgramMain& entry) {
   return rc;
 }
 
-int outside_main(const std::string& invoked_as, bool (*ends_session)(std::string_view name)) {
+int outside_main(const std::string& invoked_as, OutsideRole (*role_of)(std::string_view name)) {
   // Started by path from a shell, or by a program under its DOS name ("\ZIVEDI2\KARINV"): the
   // part after the last separator of either kind is the program it plays.
   std::string name = invoked_as;
@@ -347,14 +347,13 @@ int outside_main(const std::string& invoked_as, bool (*ends_session)(std::string
   Session s;
   if (int rc = s.setup(name)) return rc;
   s.log->add("ran " + program_key(name));
-  if (program_key(name) == "KARINV") {
-    // The inventory program draws a screen of its own and clears it as it ends, so the program
-    // that started it draws on a clean page.
+  const OutsideRole role = role_of(program_key(name));
+  if (role.clears_page) {
     Screen screen(s.machine);
     screen.cls();
     s.display->flush(true);
   }
-  if (ends_session(program_key(name))) {
+  if (role.ends_session) {
     s.block->session_over = 1;
     // The interface program is the session's last: the terminal is given back.
     s.owner = true;

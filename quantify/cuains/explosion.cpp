@@ -49,6 +49,21 @@ class QuantifyWork : public quantify::RecipeWork {
   }
   void add_subrecipe_line(double&, float, std::optional<double>) override {}
 
+  // A sub-recipe's lines pass on the parent quantity to what each names; the lines were told
+  // apart by type when they were read, so both are the walk's one sub-recipe step.
+  double quantify_subrecipe4_lines(quantify::RecipeWalk& walk, quantify::SubRecipeLines lines, double parent) {
+    return walk.subrecipe_lines(lines, parent);
+  }
+  double quantify_subrecipe5_lines(quantify::RecipeWalk& walk, quantify::SubRecipeLines lines, double parent) {
+    return walk.subrecipe_lines(lines, parent);
+  }
+  double subrecipe4_lines(quantify::RecipeWalk& walk, quantify::SubRecipeLines lines, double parent) override {
+    return quantify_subrecipe4_lines(walk, lines, parent);
+  }
+  double subrecipe5_lines(quantify::RecipeWalk& walk, quantify::SubRecipeLines lines, double parent) override {
+    return quantify_subrecipe5_lines(walk, lines, parent);
+  }
+
  private:
   bool include_waste_;
   const std::function<void(int, float)>& add_;

@@ -49,7 +49,7 @@ void Cuains::start_quantification_report() {
   };
   quantify::ConsumptionListing::Hooks h;
   h.line = [this](const std::string& code, const std::string& description) {
-    write_export(common::cua_ingredient_row(code, description, listing_.shown_unit, listing_.values,
+    write_export(common::cua_ingredient_row(code, description, listing_.shown_unit, listing_.warehouse_values,
                                             listing_.shown_total));
   };
   h.subtotal = [this](bool last) {

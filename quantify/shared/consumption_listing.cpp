@@ -79,6 +79,7 @@ bool ConsumptionListing::begin_record(double r) {
   purchase_unit_cost = rec.purchase_unit_cost();
   factor = rec.conversion_factor_used();
   analysis_cost = ten_thousandths(cx_, rec.analysis_unit_cost());
+  shown_unit_cost = settings_.purchase_units ? purchase_unit_cost : analysis_cost;
   shown_unit = settings_.purchase_units ? rec.purchase_unit() : rec.analysis_unit();
   const std::string type = rec.key_code().substr(0, 1);
   if (type != current_type) {
@@ -119,7 +120,7 @@ void ConsumptionListing::print_line(double r) {
   convert_values();
   const double cost = settings_.round_up ? shown_total * purchase_unit_cost : analysis_total * analysis_cost;
   bool any = false;
-  for (double v : values) any = any || v != 0;
+  for (double v : warehouse_values) any = any || v != 0;
   if (!any) {
     if (settings_.cost_without_line) cost_of_sale += cost;
     return;
@@ -137,7 +138,7 @@ void ConsumptionListing::print_line(double r) {
   line.at(kDescriptionCol, std::string_view(description).substr(0, 27));
   line.at(kUnitCol, shown_unit);
   for (int k = 1; k <= kWarehouses; ++k) {
-    const double v = values[size_t(k - 1)];
+    const double v = warehouse_values[size_t(k - 1)];
     if (v != 0) line.at(kFirstWarehouseCol + kWarehouseStep * (k - 1), kValuePicture, v);
   }
   line.at(kTotalCol, kTotalPicture, shown_total);
@@ -157,7 +158,7 @@ bool ConsumptionListing::read_values(double r) {
   bool shown = false;
   for (int k = 1; k <= kWarehouses; ++k) {
     const double v = settings_.round_value(rec.warehouse_consumption(k));
-    values[size_t(k - 1)] = v;
+    warehouse_values[size_t(k - 1)] = v;
     // Rounded down, so that a small negative consumption counts too.
     if (std::floor(v * 100) != 0) shown = true;
   }
@@ -167,7 +168,7 @@ bool ConsumptionListing::read_values(double r) {
 void ConsumptionListing::convert_values() {
   analysis_total = 0;
   shown_total = 0;
-  for (double& v : values) {
+  for (double& v : warehouse_values) {
     analysis_total += v;
     if (settings_.purchase_units) v = settings_.round_value(v / factor);
     // Up to the next whole unit: the ceiling, so that a negative quantity moves toward zero

@@ -51,6 +51,9 @@ class ConsumptionListing {
   };
 
   ConsumptionListing(common::Context& cx, common::PrintFrame& frame) : cx_(cx), frame_(frame) {}
+  // A copy's `values` would still refer to the original's.
+  ConsumptionListing(const ConsumptionListing&) = delete;
+  ConsumptionListing& operator=(const ConsumptionListing&) = delete;
 
   // A new listing: every count afresh, the page frame started.
   void start(Settings settings, Hooks hooks = {});
@@ -84,10 +87,14 @@ class ConsumptionListing {
   bool lines_printed = false;
   double type_line_count = 0, ingredient_line_count = 0;
   double cost_of_sale = 0;
-  // The ingredient being printed.
-  Values values{};
+  // The ingredient being printed: its nine values as read, then as shown.
+  Values warehouse_values{};
   double analysis_total = 0, shown_total = 0;
   double analysis_cost = 0, purchase_unit_cost = 0, factor = 1;
+  // The unit shown and its cost: the analysis unit at analysis_cost, or the purchase unit at
+  // purchase_unit_cost. No column prints the cost; the cost of sale takes the cost of the
+  // quantities it adds up.
+  double shown_unit_cost = 0;
   std::string shown_unit;
 
  private:

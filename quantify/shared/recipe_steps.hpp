@@ -25,9 +25,9 @@ int subrecipe5_line_slot(const common::CodeDimensions& d, std::string_view code,
 template <class Fn>
 void walk_component_lines(const common::SubRecipeRecord& r, Fn&& fn) {
   for (int l = 1; l <= common::SubRecipeRecord::kLines; ++l) {
-    const common::ComponentLine line = r.component_lines(l);
-    if (line.ends_list()) return;
-    fn(line.component_code(), line.component_quantity());
+    const common::ComponentLine component_line = r.component_lines(l);
+    if (component_line.ends_list()) return;
+    fn(component_line.component_code(), component_line.component_quantity());
   }
 }
 

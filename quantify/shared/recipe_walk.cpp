@@ -138,15 +138,23 @@ const CachedSource::SubRecipe& CachedSource::cached_subrecipe(int file, int slot
 
 // ---------------------------------------------------------------------------------------------
 
+double RecipeWork::subrecipe4_lines(RecipeWalk& walk, SubRecipeLines lines, double parent) {
+  return walk.subrecipe_lines(lines, parent);
+}
+
+double RecipeWork::subrecipe5_lines(RecipeWalk& walk, SubRecipeLines lines, double parent) {
+  return walk.subrecipe_lines(lines, parent);
+}
+
 void RecipeWalk::walk_section(const common::ConceptRecord& concept_record, int section) {
   for (int l = 1; l <= common::ConceptRecord::kLines; ++l) {
-    const common::ComponentLine line = concept_record.recipe_line(section, l);
-    if (line.ends_list()) return;
-    const float q = line.component_quantity();
-    const float w = section == 1 ? concept_record.waste_pcts(l) : 0.0f;
-    work_.begin_line(q, w);
-    const std::optional<double> value = concept_line(line.component_code(), q);
-    work_.end_line(q, w, value);
+    const common::ComponentLine component_line = concept_record.recipe_line(section, l);
+    if (component_line.ends_list()) return;
+    const float q = component_line.component_quantity();
+    const float line_waste_pct = section == 1 ? concept_record.waste_pcts(l) : 0.0f;
+    work_.begin_line(q, line_waste_pct);
+    const std::optional<double> value = concept_line(component_line.component_code(), q);
+    work_.end_line(q, line_waste_pct, value);
   }
 }
 
@@ -166,7 +174,11 @@ std::optional<double> RecipeWalk::reach(const WalkLine& line, double quantity) {
     return work_.ingredient(line, cost, quantity);
   }
   double total = 0;
-  const LinesWalker walker = [this](SubRecipeLines lines, double p) { return subrecipe_lines(lines, p); };
+  // The caller's walker for the sub-recipe's type.
+  const bool type4 = line.names == Names::subrecipe4;
+  const LinesWalker walker = [this, type4](SubRecipeLines lines, double p) {
+    return type4 ? work_.subrecipe4_lines(*this, lines, p) : work_.subrecipe5_lines(*this, lines, p);
+  };
   if (!source_.subrecipe(line, quantity, walker, total)) return std::nullopt;
   return total;
 }

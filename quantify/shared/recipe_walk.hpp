@@ -115,22 +115,30 @@ class CachedSource : public CatalogueSource {
   std::deque<SubRecipe> subrecipes_;
 };
 
+class RecipeWalk;
+
 // The work a caller does along the walk.
 class RecipeWork {
  public:
   virtual ~RecipeWork() = default;
-  // Before and after each line of a concept's section (waste: the raw-material line's waste
-  // percentage, 0 in the other sections), with the value of what the line named: none when it
-  // named nothing in use.
-  virtual void begin_line(float quantity, float waste_pct) {
+  // Before and after each line of a concept's section (line_waste_pct: the raw-material line's
+  // waste percentage, 0 in the other sections), with the value of what the line named: none
+  // when it named nothing in use.
+  virtual void begin_line(float quantity, float line_waste_pct) {
     (void)quantity;
-    (void)waste_pct;
+    (void)line_waste_pct;
   }
-  virtual void end_line(float quantity, float waste_pct, std::optional<double> value) {
+  virtual void end_line(float quantity, float line_waste_pct, std::optional<double> value) {
     (void)quantity;
-    (void)waste_pct;
+    (void)line_waste_pct;
     (void)value;
   }
+  // The caller's walker over the lines of a type-4 / type-5 sub-recipe reached with the parent
+  // quantity; it returns the sub-recipe's total. A caller that names its walkers overrides
+  // these with them, each running the walk's one step over the lines
+  // (walk.subrecipe_lines), so that every caller keeps the same walk.
+  virtual double subrecipe4_lines(RecipeWalk& walk, SubRecipeLines lines, double parent);
+  virtual double subrecipe5_lines(RecipeWalk& walk, SubRecipeLines lines, double parent);
   // The quantity with which what a sub-recipe line names is reached, from the parent quantity
   // and the line's own.
   virtual double through(double parent, float line_quantity) = 0;
@@ -151,12 +159,16 @@ class RecipeWalk {
   // One line of a concept's recipe: the value of what it names, none when that is not in use.
   std::optional<double> concept_line(std::string_view code, float quantity);
 
+  // The step over a sub-recipe's lines with the parent quantity, each line through the work
+  // (through, add_subrecipe_line), what it names reached as in a concept's line: the
+  // sub-recipe's total. The work's walkers run it.
+  double subrecipe_lines(SubRecipeLines lines, double parent);
+
   // Lines met whose code failed the check for its type (at any depth): they add nothing.
   long long refused_lines = 0;
 
  private:
   std::optional<double> reach(const WalkLine& line, double quantity);
-  double subrecipe_lines(SubRecipeLines lines, double parent);
 
   CatalogueSource& source_;
   RecipeWork& work_;

@@ -26,9 +26,9 @@ void Conalm::start_consumption_report() {
   s.subtotal_unit = unit_option_text + " " + adjustment_mark;
   listing_.start(std::move(s));
   common::place_progress_percent(*this);
-  for (double r = range_start_record; r <= range_end_record; ++r) {
-    if (!report_consumption_record(r)) break;
-  }
+  double r = range_start_record;
+  bool more = r <= range_end_record;
+  while (more && report_consumption_record(r)) more = common::next_ingredient_record(r, range_end_record);
   print_consumption_totals();
 }
 

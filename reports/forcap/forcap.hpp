@@ -29,8 +29,14 @@ class CaptureForm : public reports::ReportDialog {
 
  protected:
   void print_report() override { print_capture_form(); }
+  void show_dialog_labels() override { show_form_labels(); }
+  void start_dialog() override { start_form_dialog(); }
 
  private:
+  // The labels of the three prompts, and the dialog started over with those three cleared:
+  // the shared dialog's own over this form's field list.
+  void show_form_labels() { reports::ReportDialog::show_dialog_labels(); }
+  void start_form_dialog() { reports::ReportDialog::start_dialog(); }
   reports::Step ask_form_range_start();
   void print_capture_form();
   // One record of the range; false ends the form (a cancel at the pause).

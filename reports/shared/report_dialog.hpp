@@ -101,9 +101,11 @@ class ReportDialog : public common::Context {
   // The first screen (inventory program, header, control record, default date), the labels,
   // then the dialog and its reports until the dialog ends.
   void set_up_report_screen();
-  void show_dialog_labels();
+  // Both virtual so that a program whose dialog has routines of its own names (FORCAP's
+  // labels and start) runs them wherever the shared dialog draws its labels or starts over.
+  virtual void show_dialog_labels();
   // Every field cleared and emptied; the next prompt is Desde.
-  void start_dialog();
+  virtual void start_dialog();
 
   void clear_range_start_field();
   void clear_range_end_field();

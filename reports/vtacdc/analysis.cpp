@@ -54,18 +54,18 @@ void SalesReport::print_sales_analysis() {
   }
   print_analysis_header();
 
-  for (ClassTotals* t : {&food, &beverage}) {
-    t->concepts[10] = t->units[10] = 0;
-    t->sales[10] = t->cost[10] = 0;
+  for (const ClassTotals& t : {food_totals(), beverage_totals()}) {
+    t.concepts[10] = t.units[10] = 0;
+    t.sales[10] = t.cost[10] = 0;
     for (size_t k = 1; k <= 9; ++k) {
-      t->concepts[10] += t->concepts[k];
-      t->units[10] += t->units[k];
-      t->sales[10] += t->sales[k];
-      t->cost[10] += t->cost[k];
+      t.concepts[10] += t.concepts[k];
+      t.units[10] += t.units[k];
+      t.sales[10] += t.sales[k];
+      t.cost[10] += t.cost[k];
     }
   }
   for (int k = 1; k <= 10; ++k) {
-    const bool any = food.concepts[size_t(k)] != 0 || beverage.concepts[size_t(k)] != 0;
+    const bool any = food_concepts[size_t(k)] != 0 || beverage_concepts[size_t(k)] != 0;
     print_class_row(k, true);
     print_class_row(k, false);
     if (!any) continue;
@@ -100,7 +100,7 @@ void SalesReport::print_analysis_header() {
 }
 
 void SalesReport::print_class_row(int k, bool food_row) {
-  ClassTotals& t = food_row ? food : beverage;
+  const ClassTotals t = food_row ? food_totals() : beverage_totals();
   const auto i = size_t(k);
   if (t.concepts[i] == 0) return;
   t.sales[i] = t.sales[i] / (plu_iva_pct / 100 + 1);
@@ -126,7 +126,7 @@ void SalesReport::print_analysis_summary() {
     frame_.line_counter += 1;
   };
 
-  const double net_total = food.sales[10] + beverage.sales[10];
+  const double net_total = food_sales[10] + beverage_sales[10];
   total_sales_value = net_total;
   const SaleFigures net = sale_figures(net_total, total_cost_value);
   p.print(common::printcode::kEmphasised);

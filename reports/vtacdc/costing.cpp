@@ -21,10 +21,21 @@ void CostWork::add_subrecipe_line(double& total, float line_quantity, std::optio
   total = r4(total) + r4(double(line_quantity) * value.value_or(0));
 }
 
+// Each line of the walk costs its quantity × the r4 cost of what it names (add_subrecipe_line);
+// the sub-recipe's lines were told apart when they were read, so both walkers are the walk's
+// one step with this work.
+double CostWork::cost_subrecipe4_lines(quantify::RecipeWalk& walk, quantify::SubRecipeLines lines, double parent) {
+  return walk.subrecipe_lines(lines, parent);
+}
+
+double CostWork::cost_subrecipe5_lines(quantify::RecipeWalk& walk, quantify::SubRecipeLines lines, double parent) {
+  return walk.subrecipe_lines(lines, parent);
+}
+
 // The waste of a raw-material line applies to everything reached through it, sub-recipes too.
-void CostWork::end_line(float quantity, float waste_pct, std::optional<double> value) {
+void CostWork::end_line(float quantity, float line_waste_pct, std::optional<double> value) {
   if (!value || quantity == 0) return;
-  const double line_cost = double(quantity) * (100.0 + double(waste_pct)) * *value / 100.0;
+  const double line_cost = double(quantity) * (100.0 + double(line_waste_pct)) * *value / 100.0;
   section.sum = r4(section.sum) + r4(line_cost);
   section.costed = true;
 }

@@ -29,7 +29,18 @@ class CostWork : public quantify::RecipeWork {
   double through(double parent, float line_quantity) override;
   double ingredient(const quantify::WalkLine& line, double analysis_unit_cost, double quantity) override;
   void add_subrecipe_line(double& total, float line_quantity, std::optional<double> value) override;
-  void end_line(float quantity, float waste_pct, std::optional<double> value) override;
+  void end_line(float quantity, float line_waste_pct, std::optional<double> value) override;
+
+  // The costing's walkers: the cost of one unit of a type-4 sub-recipe (its ingredients) or of
+  // a type-5 one (its ingredients and type-4 sub-recipes), whatever the parent quantity.
+  double cost_subrecipe4_lines(quantify::RecipeWalk& walk, quantify::SubRecipeLines lines, double parent);
+  double cost_subrecipe5_lines(quantify::RecipeWalk& walk, quantify::SubRecipeLines lines, double parent);
+  double subrecipe4_lines(quantify::RecipeWalk& walk, quantify::SubRecipeLines lines, double parent) override {
+    return cost_subrecipe4_lines(walk, lines, parent);
+  }
+  double subrecipe5_lines(quantify::RecipeWalk& walk, quantify::SubRecipeLines lines, double parent) override {
+    return cost_subrecipe5_lines(walk, lines, parent);
+  }
 
   SectionCost section;
 };

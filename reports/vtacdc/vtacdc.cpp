@@ -94,8 +94,12 @@ void SalesReport::start_run() {
   concepts_counted = food_concept_count = beverage_concept_count = total_units = 0;
   total_sales_value = total_cost_value = 0;
   centre_concept_count.fill(0);
-  food = {};
-  beverage = {};
+  for (const ClassTotals& t : {food_totals(), beverage_totals()}) {
+    t.concepts.fill(0);
+    t.units.fill(0);
+    t.sales.fill(0);
+    t.cost.fill(0);
+  }
   refused_lines = 0;
   title_pending_ = false;
   pending_title_.clear();
@@ -191,13 +195,13 @@ bool SalesReport::read_centre_quantities() {
 }
 
 void SalesReport::accumulate_centre_sales(int k, float q, char concept_class, double price, double cost) {
-  ClassTotals* t = concept_class == 'A' ? &food : concept_class == 'B' ? &beverage : nullptr;
-  if (!t) return;
+  if (concept_class != 'A' && concept_class != 'B') return;
+  const ClassTotals t = concept_class == 'A' ? food_totals() : beverage_totals();
   const auto i = size_t(k);
-  t->concepts[i] += 1;
-  t->units[i] += q;
-  t->sales[i] += double(q) * price;
-  t->cost[i] += double(q) * cost;
+  t.concepts[i] += 1;
+  t.units[i] += q;
+  t.sales[i] += double(q) * price;
+  t.cost[i] += double(q) * cost;
 }
 
 void SalesReport::print_concept_line(const common::ConceptRecord& c, const std::string& plu, double price,

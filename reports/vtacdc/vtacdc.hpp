@@ -51,10 +51,12 @@ struct SaleFigures {
 };
 SaleFigures sale_figures(double net_sales, double cost);
 
-// Per centre k = 1..9 and the total (index 10), one class's accumulators.
+// One class's four accumulators, for the code that treats food and beverage alike.
 struct ClassTotals {
-  std::array<float, 11> concepts{}, units{};
-  std::array<double, 11> sales{}, cost{};
+  std::array<float, 11>& concepts;
+  std::array<float, 11>& units;
+  std::array<double, 11>& sales;
+  std::array<double, 11>& cost;
 };
 
 class SalesReport : public reports::ReportDialog {
@@ -67,7 +69,9 @@ class SalesReport : public reports::ReportDialog {
   float concepts_counted = 0, food_concept_count = 0, beverage_concept_count = 0, total_units = 0;
   double total_sales_value = 0, total_cost_value = 0;
   std::array<float, 10> centre_concept_count{};  // index 1..9
-  ClassTotals food, beverage;
+  // Per centre k = 1..9 and the total (index 10): class "A" (food) and class "B" (beverage).
+  std::array<float, 11> food_concepts{}, food_units{}, beverage_concepts{}, beverage_units{};
+  std::array<double, 11> food_sales{}, food_cost{}, beverage_sales{}, beverage_cost{};
   // Recipe lines whose code failed the check for its type, skipped by the costing this run.
   long long refused_lines = 0;
 
@@ -90,6 +94,9 @@ class SalesReport : public reports::ReportDialog {
   void fill_sales_page();
   void print_analysis_or_finish();
   void end_report();
+
+  ClassTotals food_totals() { return {food_concepts, food_units, food_sales, food_cost}; }
+  ClassTotals beverage_totals() { return {beverage_concepts, beverage_units, beverage_sales, beverage_cost}; }
 
   // --- the analysis of the sale ---
   void print_sales_analysis();

@@ -150,9 +150,10 @@ TEST_F(Day, SignOnCaptureQuantifyAndLeave) {
   EXPECT_EQ(centre->text(6, 3, 3), "Cdc");
   EXPECT_EQ(centre->text(7, 56, 13), "1 RESTAURANTE");
   EXPECT_EQ(centre->text(15, 56, 19), "9 COMEDOR EMPLEADOS");
-  // Drawn over the menu's screen, not on a cleared one: the key bar's lower labels stay.
-  EXPECT_EQ(centre->row(24), m->row(24));
-  EXPECT_NE(centre->row(24).find("Sistema"), std::string::npos) << centre->row(24);
+  // The capture clears nothing itself: it draws on the page the inventory program left, which
+  // that program cleared as it ended, so the menu's key bar is gone.
+  EXPECT_NE(m->row(24).find("Sistema"), std::string::npos) << m->row(24);
+  EXPECT_EQ(centre->row(24), std::string(80, ' ')) << centre->row(24);
   const Seen* grid_row2 = keys.at(kCapvta, 13, 7);
   ASSERT_TRUE(grid_row2);
   EXPECT_EQ(grid_row2->text(6, 12, 1), "0");

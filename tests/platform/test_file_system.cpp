@@ -16,6 +16,7 @@
 #include "platform/testing/faulty_disks.hpp"
 #include "platform/testing/memory_disks.hpp"
 #include "sortkit/autosort.hpp"
+#include "tests/support/error_recorder.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -242,15 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Disks, BothDisks, ::testing::Values(false, true),
 
 // ---- the wrapper that fails on cue ----
 
-struct Recorder : plat::ErrorPort {
-  std::vector<std::pair<int, int>> raised;
-  int retries_left = 0;
-  void raise(int code, int place) override {
-    raised.push_back({code, place});
-    if (retries_left-- > 0) return;
-    throw plat::RuntimeError{code, place};
-  }
-};
+using Recorder = testsupport::ErrorRecorder;
 
 struct Faulty {
   plat::testing::MemoryFileSystem mem;

@@ -15,6 +15,7 @@
 
 #include "plat/errors.hpp"
 #include "plat/record_file.hpp"
+#include "tests/support/error_recorder.hpp"
 #include "tests/support/other_station.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -28,16 +29,7 @@ using testsupport::read_file;
 using testsupport::TempDir;
 using testsupport::write_file;
 
-// Records every error; retries while `retry` says so, otherwise ends the "program" by throwing.
-struct Recorder : plat::ErrorPort {
-  std::vector<std::pair<int, int>> raised;  // code, place
-  std::function<bool(int code)> retry;
-  void raise(int code, int place) override {
-    raised.push_back({code, place});
-    if (retry && retry(code)) return;
-    throw plat::RuntimeError{code, place};
-  }
-};
+using Recorder = testsupport::ErrorRecorder;
 
 struct Install {
   TempDir root;

@@ -8,6 +8,7 @@
 
 #include "plat/errors.hpp"
 #include "plat/seq_file.hpp"
+#include "tests/support/error_recorder.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -15,15 +16,7 @@ namespace {
 using testsupport::read_file;
 using testsupport::TempDir;
 
-struct Recorder : plat::ErrorPort {
-  std::vector<std::pair<int, int>> raised;
-  int retries_left = 0;
-  void raise(int code, int place) override {
-    raised.push_back({code, place});
-    if (retries_left-- > 0) return;
-    throw plat::RuntimeError{code, place};
-  }
-};
+using Recorder = testsupport::ErrorRecorder;
 
 TEST(SeqFiles, AnExistingFileIsEmptiedAndWrittenInOrder) {
   TempDir root;

@@ -35,8 +35,15 @@ void add_system_programs(plat::testing::Station& st) {
     if (e.run != &unbuilt::run) st.add_program(e.dos_name, e.run);
 }
 
+// As the shipped stand-in does: the inventory program leaves a cleared page behind, so hosted
+// screens show what a user sees after it.
 void add_outside_stand_ins(plat::testing::Station& st) {
-  for (const auto& p : outside::kOutsidePrograms) st.add_program(std::string(p.started_as), [](plat::Runtime&) {});
+  for (const auto& p : outside::kOutsidePrograms) {
+    const bool clears_page = p.clears_page;
+    st.add_program(std::string(p.started_as), [clears_page](plat::Runtime& rt) {
+      if (clears_page) rt.screen.cls();
+    });
+  }
 }
 
 }  // namespace testsupport

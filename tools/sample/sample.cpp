@@ -641,7 +641,7 @@ void write_machine_ini(const fs::path& root) {
          "; date = 1999-05-07\n"
          "\n"
          "[screen]\n"
-         "; ansi16, ansi8, vga-rgb or none\n"
+         "; ansi16, ansi8, vga-rgb, mono or none\n"
          "render = ansi16\n"
          "; bit 7 of an attribute: bright (bright background) or blink\n"
          "bit7 = bright\n"

@@ -120,6 +120,10 @@ std::array<std::string_view, 3> consumption_table_box();
 // column 65, condensed print, the line end and the three lines of the table's box.
 void print_consumption_table_header(Context& cx, std::string_view type_title);
 
+// The step of the consumption reports' record loop: the next ingredient record number; false
+// once it is past the last record of the range, when the report's totals follow.
+bool next_ingredient_record(double& record, double range_end_record);
+
 // The end-of-run tail of the processing programs, with the end message in cx.status_message: a
 // beep, the message on row 23 from column 2 in 16 on 15, the key cell in 15 on 1 just behind it
 // (column 23 for the 21-character end messages), one key, all files closed, the program ends.

@@ -21,7 +21,7 @@ void show_warning(Context& cx);
 void show_notice(Context& cx);
 void show_timed_message(Context& cx);
 
-// The message table: each sets cx.status_message (padded with blanks: warnings to 30
+// The message table (status_message_table): each sets cx.status_message (padded with blanks: warnings to 30
 // characters, notices and timed messages to 43) and shows it.
 void warn_check_printer(Context& cx);
 void warn_no_space(Context& cx);
