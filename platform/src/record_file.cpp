@@ -93,108 +93,96 @@ void FileTable::bad_recno(uint32_t recno, const Loc& loc) {
   while (recno < 1 || recno > kMaxRecordNumber) errors_.raise(err::kBadRecordNumber, int(loc.line()));
 }
 
-void FileTable::open(int number, std::string_view dos_name, int record_length, OpenMode mode, Loc loc) {
+template <class Access>
+void FileTable::until_done(const Loc& loc, Access access) {
   for (;;) {
-    int e = 0;
-    if (number < 1 || number > 255) {
-      e = err::kBadFileNumber;
-    } else if (files_[size_t(number)]) {
-      e = err::kFileAlreadyOpen;
-    } else {
-      std::filesystem::path p;
-      e = paths_.resolve(dos_name, p);
-      std::unique_ptr<RecordFile> f;
-      if (!e) e = RecordFile::open(fs_, p, record_length, mode, f);
-      if (!e) {
-        auto o = std::make_unique<Open>();
-        o->file = std::move(f);
-        o->buf.assign(size_t(record_length), 0);
-        files_[size_t(number)] = std::move(o);
-        return;
-      }
-    }
+    int e = access();
+    if (!e) return;
     errors_.raise(e, int(loc.line()));
   }
+}
+
+void FileTable::open(int number, std::string_view dos_name, int record_length, OpenMode mode, Loc loc) {
+  until_done(loc, [&] {
+    if (number < 1 || number > 255) return err::kBadFileNumber;
+    if (files_[size_t(number)]) return err::kFileAlreadyOpen;
+    std::filesystem::path p;
+    int e = paths_.resolve(dos_name, p);
+    std::unique_ptr<RecordFile> f;
+    if (!e) e = RecordFile::open(fs_, p, record_length, mode, f);
+    if (!e) {
+      auto o = std::make_unique<Open>();
+      o->file = std::move(f);
+      o->buf.assign(size_t(record_length), 0);
+      files_[size_t(number)] = std::move(o);
+    }
+    return e;
+  });
 }
 
 void FileTable::get(int number, uint32_t recno, Loc loc) {
   check_recno(recno, loc);
-  for (;;) {
+  until_done(loc, [&] {
     Open& o = slot(number, loc);
-    int e = o.file->read(recno, o.buf.data());
-    if (!e) return;
-    errors_.raise(e, int(loc.line()));
-  }
+    return o.file->read(recno, o.buf.data());
+  });
 }
 
 void FileTable::put(int number, uint32_t recno, Loc loc) {
   check_recno(recno, loc);
-  for (;;) {
+  until_done(loc, [&] {
     Open& o = slot(number, loc);
-    int e = o.file->write(recno, o.buf.data());
-    if (!e) return;
-    errors_.raise(e, int(loc.line()));
-  }
+    return o.file->write(recno, o.buf.data());
+  });
 }
 
+// An `out` / `bytes` too small for the records is no access: false, and nothing goes to the trap.
 bool FileTable::get_block(int number, uint32_t first, uint32_t count, std::span<uint8_t> out, Loc loc) {
   check_recno(first, loc);
   check_recno(first + count - 1, loc);
-  for (;;) {
+  bool done = false;
+  until_done(loc, [&] {
     Open& o = slot(number, loc);
-    if (out.size() < size_t(count) * o.buf.size()) return false;
+    if (out.size() < size_t(count) * o.buf.size()) return 0;
     bool locked = false;
-    int e = o.file->read_block(first, count, out.data(), locked);
-    if (!e) return !locked;
-    errors_.raise(e, int(loc.line()));
-  }
+    const int e = o.file->read_block(first, count, out.data(), locked);
+    done = !locked;
+    return e;
+  });
+  return done;
 }
 
 bool FileTable::put_block(int number, uint32_t first, uint32_t count, std::span<const uint8_t> bytes, Loc loc) {
   check_recno(first, loc);
   check_recno(first + count - 1, loc);
-  for (;;) {
+  bool done = false;
+  until_done(loc, [&] {
     Open& o = slot(number, loc);
-    if (bytes.size() < size_t(count) * o.buf.size()) return false;
+    if (bytes.size() < size_t(count) * o.buf.size()) return 0;
     bool locked = false;
-    int e = o.file->write_block(first, count, bytes.data(), locked);
-    if (!e) return !locked;
-    errors_.raise(e, int(loc.line()));
-  }
+    const int e = o.file->write_block(first, count, bytes.data(), locked);
+    done = !locked;
+    return e;
+  });
+  return done;
 }
 
 void FileTable::lock(int number, uint32_t recno, Loc loc) {
   check_recno(recno, loc);
-  for (;;) {
-    int e = slot(number, loc).file->lock(recno);
-    if (!e) return;
-    errors_.raise(e, int(loc.line()));
-  }
+  until_done(loc, [&] { return slot(number, loc).file->lock(recno); });
 }
 
 void FileTable::unlock(int number, uint32_t recno, Loc loc) {
   check_recno(recno, loc);
-  for (;;) {
-    int e = slot(number, loc).file->unlock(recno);
-    if (!e) return;
-    errors_.raise(e, int(loc.line()));
-  }
+  until_done(loc, [&] { return slot(number, loc).file->unlock(recno); });
 }
 
 void FileTable::lock_file(int number, Loc loc) {
-  for (;;) {
-    int e = slot(number, loc).file->lock_whole();
-    if (!e) return;
-    errors_.raise(e, int(loc.line()));
-  }
+  until_done(loc, [&] { return slot(number, loc).file->lock_whole(); });
 }
 
 void FileTable::unlock_file(int number, Loc loc) {
-  for (;;) {
-    int e = slot(number, loc).file->unlock_whole();
-    if (!e) return;
-    errors_.raise(e, int(loc.line()));
-  }
+  until_done(loc, [&] { return slot(number, loc).file->unlock_whole(); });
 }
 
 void FileTable::close(int number) {
@@ -210,13 +198,12 @@ uint32_t FileTable::record_count(int number, Loc loc) { return slot(number, loc)
 std::span<uint8_t> FileTable::buffer(int number, Loc loc) { return slot(number, loc).buf; }
 
 void FileTable::kill(std::string_view dos_name, Loc loc) {
-  for (;;) {
+  until_done(loc, [&] {
     std::filesystem::path p;
     int e = paths_.resolve(dos_name, p);
     if (!e) e = fs_.remove(p);
-    if (!e) return;
-    errors_.raise(e, int(loc.line()));
-  }
+    return e;
+  });
 }
 
 bool FileTable::exists(std::string_view dos_name) const {

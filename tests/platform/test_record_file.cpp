@@ -247,6 +247,26 @@ TEST(RecordLocks, TheLocksOfAProcessEndWithIt) {
   EXPECT_EQ(f.err.raised.size(), 1u);
 }
 
+TEST(RecordLocks, EveryRefusedAccessReportsTheLineOfItsOwnCall) {
+  LockFixture f;
+  OtherStation other(f.in.paths, "KARDEX.DAT", 4);
+  ASSERT_EQ(other.ask('l', 1), 0);
+  int line = 0;
+  const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+      {"get", [&] { line = __LINE__, f.t.get(1, 1); }},
+      {"put", [&] { line = __LINE__, f.t.put(1, 1); }},
+      {"lock", [&] { line = __LINE__, f.t.lock(1, 1); }},
+      {"lock_file", [&] { line = __LINE__, f.t.lock_file(1); }},
+      {"kill", [&] { line = __LINE__, f.t.kill("NADA.DAT"); }},
+  };
+  for (const auto& [what, call] : calls) {
+    f.err.raised.clear();
+    EXPECT_THROW(call(), plat::RuntimeError) << what;
+    ASSERT_EQ(f.err.raised.size(), 1u) << what;
+    EXPECT_EQ(f.err.raised[0].second, line) << what;
+  }
+}
+
 TEST(RecordLocks, ARefusedAccessIsRetriedUntilTheOtherStationReleases) {
   LockFixture f;
   OtherStation other(f.in.paths, "KARDEX.DAT", 4);

@@ -128,6 +128,10 @@ class FileTable {
     if (recno < 1 || recno > kMaxRecordNumber) [[unlikely]]
       bad_recno(recno, loc);
   }
+  // The error policy of every access: `access` returns 0 or an error number; each error goes to
+  // the error port at the caller's line, and the access is made again when raise() returns.
+  template <class Access>
+  void until_done(const Loc& loc, Access access);
   const DosPaths& paths_;
   ErrorPort& errors_;
   FileSystem& fs_;
