@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/cuains_bound.hpp"
+#include "bench/sold_installation.hpp"
 #include "bench/timing.hpp"
 #include "platform/testing/station.hpp"
 #include "quantify/cuains/cuains.hpp"
@@ -136,10 +137,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "--lay") {
-    sample::Options so;
-    so.size = argc >= 4 ? std::atoi(argv[3]) : 20000;
-    so.with_sales = true;
-    sample::write_installation(argv[2], so);
+    benchinstall::lay_sold_installation(argv[2], argc >= 4 ? std::atoi(argv[3]) : 20000);
     return 0;
   }
   int size = 20000, rounds = 5;
@@ -154,14 +152,11 @@ int main(int argc, char** argv) {
       size = std::atoi(a.c_str());
   }
 
-  testsupport::TempDir dir;
-  sample::Options so;
-  so.size = size;
-  so.with_sales = true;
   const auto t0 = std::chrono::steady_clock::now();
-  const sample::Summary sum = sample::write_installation(dir.path(), so);
+  const benchinstall::SoldInstallation inst(size);
+  const sample::Summary& sum = inst.summary;
   const double laid = seconds_since(t0);
-  const Installation in = installation_in(dir.path(), sum.ingredient_file_name);
+  const Installation in = installation_in(inst.path(), sum.ingredient_file_name);
   std::printf("installation: %d concepts (%d with sales), %d raw materials, %d labour, %d equipment, "
               "%d type-4, %d type-5 (written in %.2f s)\n",
               sum.concepts, sum.concepts_with_sales, sum.raw_materials, sum.labour, sum.equipment, sum.type4,

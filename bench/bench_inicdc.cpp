@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/sold_installation.hpp"
 #include "initcentres/inicdc/inicdc.hpp"
 #include "platform/testing/station.hpp"
 #include "tests/support/hosted_programs.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
 namespace {
@@ -57,11 +57,8 @@ long long read_and_write_whole(const std::vector<std::filesystem::path>& files) 
 int main(int argc, char** argv) {
   const int size = argc > 1 ? std::atoi(argv[1]) : 20000;
 
-  testsupport::TempDir dir;
-  sample::Options so;
-  so.size = size;
-  so.with_sales = true;
-  const sample::Summary sum = sample::write_installation(dir.path(), so);
+  const benchinstall::SoldInstallation inst(size);
+  const sample::Summary& sum = inst.summary;
   const std::vector<std::filesystem::path> files = {sum.data_dir / "LCC001.KMN", sum.data_dir / "VPL001.KMN",
                                                     sum.data_dir / "LCI001.KMN"};
 
@@ -76,7 +73,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  plat::testing::Station st(dir.path());
+  plat::testing::Station st(inst.path());
   testsupport::add_outside_stand_ins(st);
   st.add_program("INICDC", [](plat::Runtime& rt) { inicdc::run(rt); });
   st.keys("1|{Enter}");

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/sold_installation.hpp"
 #include "common/records_inventory.hpp"
 #include "kardex/regkdx/regkdx.hpp"
 #include "plat/dos_paths.hpp"
@@ -63,15 +64,12 @@ double bare_appends(const std::filesystem::path& root, int count) {
 int main(int argc, char** argv) {
   const int size = argc > 1 ? std::atoi(argv[1]) : 20000;
 
-  testsupport::TempDir dir;
-  sample::Options so;
-  so.size = size;
-  so.with_sales = true;
   const auto t0 = Clock::now();
-  const sample::Summary sum = sample::write_installation(dir.path(), so);
+  const benchinstall::SoldInstallation inst(size);
+  const sample::Summary& sum = inst.summary;
   const auto t1 = Clock::now();
 
-  plat::testing::Station st(dir.path());
+  plat::testing::Station st(inst.path());
   testsupport::add_outside_stand_ins(st);
   st.add_program("CUAINS", [](plat::Runtime& rt) { cuains::run(rt); });
   st.add_program("REGKDX", regkdx::run);
@@ -90,7 +88,7 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> c(control.begin(), control.end());
   const double lines = plat::get_s4(c, 511);
   const int folios = plat::get_i2(c, 1);
-  const double bare = bare_appends(dir.path(), int(lines));
+  const double bare = bare_appends(inst.path(), int(lines));
 
   const double run = secs(t2, t3);
   std::printf("installation: %d concepts (%d with sales), %.0f ingredient slots (written in %.2f s)\n", sum.concepts,

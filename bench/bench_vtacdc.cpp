@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/sold_installation.hpp"
 #include "common/codes.hpp"
 #include "common/dates.hpp"
 #include "common/records.hpp"
@@ -25,7 +26,6 @@
 #include "reports/vtacdc/costing.hpp"
 #include "reports/vtacdc/vtacdc.hpp"
 #include "tests/support/hosted_programs.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "tools/sample/sample.hpp"
 
 namespace fs = std::filesystem;
@@ -164,18 +164,15 @@ double run_bound(const sample::Summary& s, std::string& concepts_out, size_t& pr
 int main(int argc, char** argv) {
   const int size = argc > 1 ? std::atoi(argv[1]) : 20000;
 
-  testsupport::TempDir dir;
-  sample::Options so;
-  so.size = size;
-  so.with_sales = true;
-  const sample::Summary sum = sample::write_installation(dir.path(), so);
+  const benchinstall::SoldInstallation inst(size);
+  const sample::Summary& sum = inst.summary;
   const std::string pristine = read_whole(data_file(sum, sum.concept_file_name));
 
   // The program, printing to a spool file of the installation.
-  plat::testing::Station st(dir.path());
+  plat::testing::Station st(inst.path());
   testsupport::add_outside_stand_ins(st);
   plat::MachineConfig cfg;
-  cfg.printer = "file:" + (dir.path() / "LPT1.PRN").string();
+  cfg.printer = "file:" + (inst.path() / "LPT1.PRN").string();
   auto spool = plat::make_printer_port(cfg);
   st.machine().printer = spool.get();
   vtacdc::IoCounts counts;
@@ -189,7 +186,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string by_program = read_whole(data_file(sum, sum.concept_file_name));
-  const auto spool_bytes = fs::file_size(dir.path() / "LPT1.PRN");
+  const auto spool_bytes = fs::file_size(inst.path() / "LPT1.PRN");
 
   // The bound, over the same installation as it was before the program ran.
   write_whole(data_file(sum, sum.concept_file_name), pristine);
