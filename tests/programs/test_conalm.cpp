@@ -24,11 +24,13 @@
 #include "tests/support/fixture_install.hpp"
 #include "tests/support/hosted_programs.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/watching_clock.hpp"
 
 namespace fs = std::filesystem;
 using common::printout::Line;
 using common::printout::Mode;
 using testsupport::read_file;
+using testsupport::WatchingClock;
 using testsupport::write_file;
 namespace attr = testsupport::attr;
 
@@ -501,20 +503,6 @@ TEST_F(ConalmTest, PurchaseUnitsConvertAndTheAdjustmentRoundsUp) {
     st.printer_port().bytes.clear();
   }
 }
-
-// What row 23 held each time a program let a message stand for a while.
-class WatchingClock : public plat::testing::FakeClock {
- public:
-  explicit WatchingClock(plat::testing::Station& st) : st_(st) { st.machine().clock = this; }
-  void sleep_ms(int ms) override {
-    shown.push_back(plat::rtrim(st_.row(23)));
-    FakeClock::sleep_ms(ms);
-  }
-  std::vector<std::string> shown;
-
- private:
-  plat::testing::Station& st_;
-};
 
 TEST_F(ConalmTest, ARangeWithoutConsumptionPrintsNothingAndStillThanks) {
   WatchingClock clock(st);

@@ -1,7 +1,7 @@
 // Program FORCAP on the hand-built installation with concepts of its own: the three-prompt
 // screen, the printed form (header, lines against hand-built bytes, the description lines, group
 // titles, the total and the page fill), the group filter, an empty range, a group without a title
-// record, and the page breaks that group titles cause.
+// record, the page breaks that group titles cause, and a cancel at the pause key.
 #include "reports/forcap/forcap.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "tests/support/hosted_programs.hpp"
 #include "tests/support/screen_matchers.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/watching_clock.hpp"
 
 namespace fs = std::filesystem;
 using common::printout::Line;
@@ -227,6 +228,33 @@ TEST_F(ForcapTest, ARangeWithoutListedConceptsPrintsNothing) {
     EXPECT_EQ(st.printed(), "");
     EXPECT_EQ(st.text_at(7, 11, 7), std::string(7, ' '));
   }
+}
+
+TEST_F(ForcapTest, ACancelAtThePauseKeyEndsTheFormOverWhatWasPrinted) {
+  ASSERT_TRUE(print("{Enter}{Enter}{Enter}").script_exhausted);
+  const std::vector<std::string> whole = body(pages().at(0));
+  ASSERT_GE(whole.size(), 7u);
+  ASSERT_EQ(whole[6], concept_line("6010005", "10005", "TACOS", "PZA "));
+  st.printer_port().bytes.clear();
+
+  testsupport::WatchingClock clock(st);
+  // Records 1 to 4 go by (each poll takes one waiting key), "P" waits at record 5, "C" cancels
+  // before TACOS is printed.
+  st.keys("{Enter}{Enter}{Enter}1xxxxP|C");
+  ASSERT_TRUE(st.run("FORCAP").script_exhausted);
+  const auto ps = pages();
+  ASSERT_EQ(ps.size(), 1u);
+  // The whole form's lines before TACOS (title 1-2, sopa 3-5, ensalada 6), then the total 7-8:
+  // 58 - 8 blank lines fill the page.
+  std::vector<std::string> expected(whole.begin(), whole.begin() + 6);
+  expected.insert(expected.end(), {"", "TOTAL:    2 CONCEPTOS "});
+  EXPECT_EQ(without_fill(body(ps[0]), 50), expected);
+
+  ASSERT_GE(clock.shown.size(), 2u);
+  EXPECT_EQ(clock.shown[clock.shown.size() - 2], " La impresi\xA2n fu\x82 cancelada...");
+  EXPECT_EQ(clock.shown.back(), " La impresi\xA2n termin\xA2, Gracias...");
+  EXPECT_EQ(st.text_at(7, 11, 7), std::string(7, ' '));
+  EXPECT_EQ(st.attr_at(7, 11), attr::kWhiteOnBlue);
 }
 
 // Group 2 has no title record: the title of group 1, wanted but never printed because none of
